@@ -1,0 +1,70 @@
+// Shows how an object behaves when it is handed to a function by value and by
+// constant reference: the copy is a separate object made member by member, so
+// changing it leaves the caller's object alone and no constructor reports it.
+
+#include <cstdlib>
+#include <iostream>
+#include <type_traits>
+
+class CopyTest {
+public:
+    explicit CopyTest(int value);
+
+    void setI(int value);
+    void print() const;
+
+private:
+    int i;
+};
+
+// The demonstration relies on the compiler's member-by-member copy, which runs
+// no code of ours and so writes nothing. A user-written copy constructor would
+// change the output; this stops the build instead.
+static_assert(std::is_trivially_copyable_v<CopyTest>,
+              "CopyTest must be copied member by member, silently");
+
+CopyTest::CopyTest(int value) : i(value)
+{
+    std::cout << "One arg constructor: " << value << std::endl;
+}
+
+void CopyTest::setI(int value)
+{
+    i = value;
+}
+
+void CopyTest::print() const
+{
+    std::cout << "CopyTest object with data member i = " << i << std::endl;
+}
+
+void f(CopyTest copy, const CopyTest& original)
+{
+    constexpr int changedValue = 77;
+
+    std::cout << "Inside function f()" << std::endl;
+    copy.setI(changedValue);
+    copy.print();
+    original.print();
+}
+
+int main()
+{
+    constexpr int initialValue = 11;
+
+    CopyTest object(initialValue);
+    f(object, object);
+    std::cout << "Outside function f()" << std::endl;
+    object.print();
+
+    // Output that went nowhere must not pass for success. The pause request is
+    // made all the same, and its own result never changes the status.
+    const bool outputFailed = !std::cout;
+    if (outputFailed) {
+        std::cerr << "copy_demo: error writing to standard output" << std::endl;
+    }
+
+    static_cast<void>(std::system("Pause"));
+
+    return outputFailed ? EXIT_FAILURE : EXIT_SUCCESS;
+}

@@ -1,0 +1,90 @@
+#!/bin/sh
+# Black-box tests of the copy_demo program: the exact bytes it writes to
+# standard output and standard error, its exit status, and the pause request it
+# makes, with different "Pause" commands on PATH, different standard outputs and
+# different command lines.
+# Usage: copy_demo_test.sh PROGRAM STAND_IN_PAUSE_DIR
+set -u
+program=$1
+stand_in_dir=$2
+. "$(dirname "$0")/testlib.sh"
+
+printf '%s\n' \
+    'One arg constructor: 11' \
+    'Inside function f()' \
+    'CopyTest object with data member i = 77' \
+    'CopyTest object with data member i = 11' \
+    'Outside function f()' \
+    'CopyTest object with data member i = 11' >"$scratch/six"
+{ cat "$scratch/six"; echo 'stub output'; } >"$scratch/six+stub"
+{ cat "$scratch/six"; echo 'Press any key to continue . . . '; } >"$scratch/six+prompt"
+: >"$scratch/none"
+echo 'copy_demo: error writing to standard output' >"$scratch/error"
+echo 'Pause called with 0 arguments' >"$scratch/once"
+
+# Stub "Pause" commands, each in a folder of its own to put on PATH. Each logs
+# its call with the number of arguments, then does what its name says.
+make_pause() {
+    mkdir "$scratch/$1"
+    printf '#!/bin/sh\n%s\n%s\n' \
+        'printf "Pause called with %d arguments\n" "$#" >>"$PAUSE_LOG"' \
+        "$2" >"$scratch/$1/Pause"
+    chmod +x "$scratch/$1/Pause"
+}
+make_pause record 'printf "stub output\n" 2>/dev/null'
+make_pause fail 'exit 3'
+make_pause killed 'kill -s KILL $$'
+mkdir "$scratch/missing"
+
+# Columns: case, Pause, stdout, exit status, expected stdout, log, stderr, and
+# the arguments, if any, quoted as in the shell.
+# Pause:  the folder first on PATH: a stub above, "missing" (no Pause at all) or
+#         "stand-in" (the project's own).
+# stdout: a file, /dev/full, or closed.
+# log:    "once" (the stub ran once, with no arguments), or - where nothing logs.
+# stderr: "none", "error" (the write-error line), or "any" (what the shell says
+#         of a missing or killed command is not ours to pin down).
+# Standard input is always /dev/null, so nothing waits for a key.
+cases='
+plain           record    file    0  six+stub    once  none
+no-pause        missing   file    0  six         -     any
+pause-fails     fail      file    0  six         once  none
+pause-killed    killed    file    0  six         once  any
+stand-in        stand-in  file    0  six+prompt  -     none
+dev-full        record    full    1  -           once  error
+stdout-closed   record    closed  1  -           once  error
+one-argument    record    file    0  six+stub    once  none  extra
+options         record    file    0  six+stub    once  none  --help -v /?
+many-arguments  record    file    0  six+stub    once  none  a "b c" "" 77 -1
+'
+
+run_case() {
+    case $pause in
+    stand-in) pause_dir=$stand_in_dir ;;
+    *) pause_dir=$scratch/$pause ;;
+    esac
+    out=$scratch/$case_name.out
+    err=$scratch/$case_name.err
+    PAUSE_LOG=$scratch/$case_name.log
+    export PAUSE_LOG
+    : >"$PAUSE_LOG"
+    case $stdout in
+    file) PATH="$pause_dir:/usr/bin:/bin" "$program" "$@" </dev/null >"$out" 2>"$err" ;;
+    full) PATH="$pause_dir:/usr/bin:/bin" "$program" "$@" </dev/null >/dev/full 2>"$err" ;;
+    closed) PATH="$pause_dir:/usr/bin:/bin" "$program" "$@" </dev/null >&- 2>"$err" ;;
+    esac
+}
+
+while read -r case_name pause stdout status expected_out expected_log expected_err arguments; do
+    [ -n "$case_name" ] || continue
+    eval "set -- $arguments"
+    run_case "$@"
+    expect_status "$status" $?
+    [ "$expected_out" = - ] || expect_bytes 'standard output' "$scratch/$expected_out" "$out"
+    [ "$expected_err" = any ] || expect_bytes 'standard error' "$scratch/$expected_err" "$err"
+    [ "$expected_log" = - ] || expect_bytes 'log of Pause calls' "$scratch/$expected_log" "$PAUSE_LOG"
+done <<EOF
+$cases
+EOF
+
+finish

@@ -1,0 +1,36 @@
+# Helpers shared by the test scripts, which source this file: a scratch folder
+# removed on exit, and checks that report each failure and let the script go on,
+# so that one run shows every fault. End a script with `finish`.
+
+failures=0
+case_name=setup
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    printf 'FAIL %s: %s\n' "$case_name" "$*" >&2
+    failures=$((failures + 1))
+}
+
+# expect_bytes WHAT EXPECTED_FILE ACTUAL_FILE: the two files are byte for byte equal.
+expect_bytes() {
+    if ! cmp -s "$2" "$3"; then
+        fail "$1 differs; expected, then actual:"
+        od -c "$2" >&2
+        od -c "$3" >&2
+    fi
+}
+
+# expect_status EXPECTED ACTUAL
+expect_status() {
+    [ "$2" = "$1" ] || fail "exit status $2, expected $1"
+}
+
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        printf '%d check(s) failed\n' "$failures" >&2
+        exit 1
+    fi
+    echo "all checks passed"
+    exit 0
+}
