@@ -43,10 +43,13 @@ timeout 20 "$pause" <"$scratch/pipe" >"$scratch/out" &
 pause_pid=$!
 exec 3>"$scratch/pipe"
 sleep 2
-kill -0 "$pause_pid" 2>/dev/null || fail 'returned before any byte arrived'
-printf 'x' >&3
-wait "$pause_pid"
-expect_status 0 $?
+if kill -0 "$pause_pid" 2>/dev/null; then
+    printf 'x' >&3
+    wait "$pause_pid"
+    expect_status 0 $?
+else
+    fail 'returned before any byte arrived'
+fi
 exec 3>&-
 expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
 
