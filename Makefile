@@ -1,14 +1,16 @@
 # Shortcuts over CMake. Every target configures first, so a fresh clone needs
 # nothing else: `make run` shows the demonstration, `make test` runs the tests.
 # Extra CMake settings go in CMAKE_FLAGS, e.g. make test CMAKE_FLAGS=-DCOPY_DEMO_WARNINGS_AS_ERRORS=ON
+# `make windows-test` cross-builds for Windows and tests that under Wine.
 
 BUILD_DIR   ?= build
+WINDOWS_DIR ?= build-windows
 CMAKE       ?= cmake
 CTEST       ?= ctest
 CMAKE_FLAGS ?=
 JOBS        ?= 2
 
-.PHONY: all configure build run test install clean
+.PHONY: all configure build run test install windows windows-test clean
 
 all: build
 
@@ -29,5 +31,12 @@ test: build
 install: build
 	$(CMAKE) --install $(BUILD_DIR)
 
+windows:
+	$(CMAKE) -S . -B $(WINDOWS_DIR) --toolchain cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	$(CMAKE) --build $(WINDOWS_DIR) --parallel $(JOBS)
+
+windows-test: windows
+	$(CTEST) --test-dir $(WINDOWS_DIR) --output-on-failure --parallel $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_DIR)

@@ -1,0 +1,35 @@
+# The Windows build's tests, run under the cross-compiling emulator (Wine).
+# CTest puts the emulator in front of a built target only, so the scripts are
+# handed it themselves.
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(FATAL_ERROR "Testing the Windows build needs Wine as CMAKE_CROSSCOMPILING_EMULATOR "
+                        "(install wine and wine64, or turn COPY_DEMO_TESTS off)")
+endif()
+
+find_program(WINESERVER_EXECUTABLE wineserver REQUIRED)
+
+# A Wine prefix of the tests' own, created once per test run by a fixture before
+# any test uses it, and waited on after the last, so that no Wine process
+# outlives the run. mscoree and mshtml are switched off, so that a fresh prefix
+# does not ask to install Mono and Gecko, and winemenubuilder, so that Wine
+# writes no menu entries into the home folder.
+set(wine_environment
+    WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix
+    WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
+
+add_test(NAME windows.wine_prefix
+    COMMAND ${COPY_DEMO_SH} ${test_dir}/wine_prefix.sh
+            ${CMAKE_CROSSCOMPILING_EMULATOR} ${WINESERVER_EXECUTABLE})
+add_test(NAME windows.wine_shutdown COMMAND ${WINESERVER_EXECUTABLE} -w)
+add_test(NAME windows.copy_demo
+    COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_test.sh
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:copy_demo>)
+
+set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
+set_tests_properties(windows.wine_shutdown PROPERTIES FIXTURES_CLEANUP wine_prefix)
+set_tests_properties(windows.copy_demo PROPERTIES FIXTURES_REQUIRED wine_prefix)
+set_tests_properties(windows.wine_prefix windows.wine_shutdown windows.copy_demo PROPERTIES
+    ENVIRONMENT "${wine_environment}"
+    TIMEOUT 300)

@@ -1,0 +1,68 @@
+#!/bin/sh
+# Tests of the Windows build of copy_demo, run under Wine: the exact bytes it
+# writes (text mode turns each line end into CR LF), its exit status, and the
+# command interpreter's real pause, which waits for a byte on standard input.
+# Usage: windows_test.sh WINE PROGRAM.exe   (WINEPREFIX names a ready prefix)
+set -u
+wine=$1
+program=$2
+. "$(dirname "$0")/testlib.sh"
+
+printf '%s\r\n' \
+    'One arg constructor: 11' \
+    'Inside function f()' \
+    'CopyTest object with data member i = 77' \
+    'CopyTest object with data member i = 11' \
+    'Outside function f()' \
+    'CopyTest object with data member i = 11' >"$scratch/six"
+# Wine's cmd words the pause prompt so, and does not end the line after it.
+{ cat "$scratch/six"; printf 'Press any key to continue... '; } >"$scratch/six+prompt"
+: >"$scratch/none"
+printf 'copy_demo: error writing to standard output\r\n' >"$scratch/error"
+
+# Columns: case, stdout (a file or /dev/full), exit status, expected stdout,
+# expected stderr, and the arguments, if any, quoted as in the shell.
+# Standard input is /dev/null: the pause meets end of input and returns at once.
+cases='
+plain           file  0  six+prompt  none
+one-argument    file  0  six+prompt  none  extra
+options         file  0  six+prompt  none  --help -v /?
+many-arguments  file  0  six+prompt  none  a "b c" "" 77 -1
+dev-full        full  1  -           error
+'
+
+while read -r case_name stdout status expected_out expected_err arguments; do
+    [ -n "$case_name" ] || continue
+    eval "set -- $arguments"
+    out=$scratch/$case_name.out
+    err=$scratch/$case_name.err
+    case $stdout in
+    file) timeout 30 "$wine" "$program" "$@" </dev/null >"$out" 2>"$err" ;;
+    full) timeout 30 "$wine" "$program" "$@" </dev/null >/dev/full 2>"$err" ;;
+    esac
+    expect_status "$status" $?
+    [ "$expected_out" = - ] || expect_bytes 'standard output' "$scratch/$expected_out" "$out"
+    expect_bytes 'standard error' "$scratch/$expected_err" "$err"
+done <<EOF
+$cases
+EOF
+
+# The pause is real: with standard input a pipe held open and nothing written,
+# the program is still running after a few seconds; one byte lets it end.
+case_name=waits-on-open-pipe
+mkfifo "$scratch/pipe"
+timeout 60 "$wine" "$program" <"$scratch/pipe" >"$scratch/out" &
+program_pid=$!
+exec 3>"$scratch/pipe"
+sleep 3
+if kill -0 "$program_pid" 2>/dev/null; then
+    printf 'x' >&3
+    wait "$program_pid"
+    expect_status 0 $?
+else
+    fail 'ended before any byte arrived'
+fi
+exec 3>&-
+expect_bytes 'standard output' "$scratch/six+prompt" "$scratch/out"
+
+finish
