@@ -1,5 +1,6 @@
 # copy_demo_enable_warnings(TARGET): strict warnings for TARGET's own sources,
-# turned into errors when COPY_DEMO_WARNINGS_AS_ERRORS is on (as in CI).
+# turned into errors, the linker's included, when COPY_DEMO_WARNINGS_AS_ERRORS
+# is on (as in CI).
 
 function(copy_demo_enable_warnings target)
     set(gnu_like "$<CXX_COMPILER_ID:GNU,Clang,AppleClang>")
@@ -14,5 +15,10 @@ function(copy_demo_enable_warnings target)
         target_compile_options(${target} PRIVATE
             $<${gnu_like}:-Werror>
             $<${msvc}:/WX>)
+        # A warning from the GNU linker (say, a glibc function that a static
+        # program cannot use) fails the build too.
+        if(NOT APPLE)
+            target_link_options(${target} PRIVATE $<${gnu_like}:LINKER:--fatal-warnings>)
+        endif()
     endif()
 endfunction()

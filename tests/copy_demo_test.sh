@@ -7,15 +7,10 @@
 set -u
 program=$1
 stand_in_dir=$2
+# shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-printf '%s\n' \
-    'One arg constructor: 11' \
-    'Inside function f()' \
-    'CopyTest object with data member i = 77' \
-    'CopyTest object with data member i = 11' \
-    'Outside function f()' \
-    'CopyTest object with data member i = 11' >"$scratch/six"
+write_six_lines '\n' "$scratch/six"
 { cat "$scratch/six"; echo 'stub output'; } >"$scratch/six+stub"
 { cat "$scratch/six"; echo 'Press any key to continue . . . '; } >"$scratch/six+prompt"
 : >"$scratch/none"
@@ -26,6 +21,7 @@ echo 'Pause called with 0 arguments' >"$scratch/once"
 # its call with the number of arguments, then does what its name says.
 make_pause() {
     mkdir "$scratch/$1"
+    # shellcheck disable=SC2016 # expanded by the stub when it runs
     printf '#!/bin/sh\n%s\n%s\n' \
         'printf "Pause called with %d arguments\n" "$#" >>"$PAUSE_LOG"' \
         "$2" >"$scratch/$1/Pause"

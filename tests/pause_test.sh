@@ -5,6 +5,7 @@
 # Usage: pause_test.sh PAUSE
 set -u
 pause=$1
+# shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
 printf 'Press any key to continue . . . \n' >"$scratch/prompt"
@@ -57,6 +58,7 @@ expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
 # standard input becomes the keyboard. The command inside records the
 # terminal's settings before and after, and the stand-in's status.
 on_terminal() {
+    # shellcheck disable=SC2016 # expanded by the shell inside the terminal
     SHELL=/bin/sh PAUSE=$pause MARK=$scratch timeout 20 script -qec '
         trap : INT
         stty -g >"$MARK/before"

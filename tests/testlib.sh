@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Helpers shared by the test scripts, which source this file: a scratch folder
 # removed on exit, and checks that report each failure and let the script go on,
 # so that one run shows every fault. End a script with `finish`.
@@ -6,6 +7,18 @@ failures=0
 case_name=setup
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
+
+# write_six_lines LINE_END FILE: the program's six lines, each ended by LINE_END
+# (a printf escape: '\n', or '\r\n' for the Windows console's text mode).
+write_six_lines() {
+    printf "%s$1" \
+        'One arg constructor: 11' \
+        'Inside function f()' \
+        'CopyTest object with data member i = 77' \
+        'CopyTest object with data member i = 11' \
+        'Outside function f()' \
+        'CopyTest object with data member i = 11' >"$2"
+}
 
 fail() {
     printf 'FAIL %s: %s\n' "$case_name" "$*" >&2

@@ -6,15 +6,10 @@
 set -u
 wine=$1
 program=$2
+# shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-printf '%s\r\n' \
-    'One arg constructor: 11' \
-    'Inside function f()' \
-    'CopyTest object with data member i = 77' \
-    'CopyTest object with data member i = 11' \
-    'Outside function f()' \
-    'CopyTest object with data member i = 11' >"$scratch/six"
+write_six_lines '\r\n' "$scratch/six"
 # Wine's cmd words the pause prompt so, and does not end the line after it.
 { cat "$scratch/six"; printf 'Press any key to continue... '; } >"$scratch/six+prompt"
 : >"$scratch/none"

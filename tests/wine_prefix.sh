@@ -6,7 +6,7 @@
 set -eu
 wine=$1
 wineserver=$2
-: "${WINEPREFIX:?WINEPREFIX must name the test's own prefix}"
+: "${WINEPREFIX:?must name the prefix for the tests}"
 mkdir -p "$WINEPREFIX"
 "$wine" wineboot --init
 "$wineserver" -w
