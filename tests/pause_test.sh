@@ -27,6 +27,16 @@ status_in() {
     cat "$1" 2>/dev/null || echo none
 }
 
+# wait_for FILE: true once FILE exists, false if it has not within 10 seconds.
+wait_for() {
+    tries=100
+    until [ -e "$1" ]; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
 case_name=takes-one-byte
 printf 'ab' | {
     timeout 5 "$pause" >"$scratch/out"
@@ -56,7 +66,9 @@ expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
 
 # On a terminal: run it under a pseudo-terminal made by script(1), whose
 # standard input becomes the keyboard. The command inside records the
-# terminal's settings before and after, and the stand-in's status.
+# terminal's settings before and after, and the stand-in's status. The keys
+# are sent a second after the settings were first recorded, by when the
+# stand-in is waiting.
 on_terminal() {
     # shellcheck disable=SC2016 # expanded by the shell inside the terminal
     SHELL=/bin/sh PAUSE=$pause MARK=$scratch timeout 20 script -qec '
@@ -69,15 +81,14 @@ on_terminal() {
 }
 
 # A key without Enter ends the wait; the key is not echoed. The keyboard stays
-# open a while after the key: at its end script(1) would send end-of-file,
-# which would also end a wait for a whole line.
+# open until the stand-in has ended: at its end script(1) would send
+# end-of-file, which would also end a wait for a whole line.
 case_name=terminal-key
 {
-    sleep 2
+    wait_for "$scratch/before" && sleep 1
     [ -e "$scratch/done" ] && : >"$scratch/early"
     printf 'k'
-    sleep 2
-    [ -e "$scratch/done" ] || : >"$scratch/stuck"
+    wait_for "$scratch/done" || : >"$scratch/stuck"
 } | on_terminal
 [ -e "$scratch/early" ] && fail 'returned before a key was pressed'
 [ -e "$scratch/stuck" ] && fail 'still waiting after a key was pressed'
@@ -87,9 +98,9 @@ expect_bytes 'terminal settings' "$scratch/before" "$scratch/after"
 
 # Ctrl-C ends it as an interrupted command, with the settings put back.
 case_name=terminal-interrupt
-rm -f "$scratch/done" "$scratch/status"
+rm -f "$scratch/before" "$scratch/after" "$scratch/done" "$scratch/status"
 {
-    sleep 1
+    wait_for "$scratch/before" && sleep 1
     printf '\003'
 } | on_terminal
 expect_status 130 "$(status_in "$scratch/status")"
