@@ -49,19 +49,7 @@ printf 'b' >"$scratch/b"
 expect_bytes 'input left unread' "$scratch/b" "$scratch/rest"
 
 case_name=waits-on-open-pipe
-mkfifo "$scratch/pipe"
-timeout 20 "$pause" <"$scratch/pipe" >"$scratch/out" &
-pause_pid=$!
-exec 3>"$scratch/pipe"
-sleep 2
-if kill -0 "$pause_pid" 2>/dev/null; then
-    printf 'x' >&3
-    wait "$pause_pid"
-    expect_status 0 $?
-else
-    fail 'returned before any byte arrived'
-fi
-exec 3>&-
+expect_waits_for_byte 2 "$scratch/out" timeout 20 "$pause"
 expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
 
 # On a terminal: run it under a pseudo-terminal made by script(1), whose

@@ -39,6 +39,30 @@ expect_status() {
     [ "$2" = "$1" ] || fail "exit status $2, expected $1"
 }
 
+# expect_waits_for_byte SECONDS OUT COMMAND...: COMMAND, its standard input a
+# pipe held open with nothing written, is still running after SECONDS; one byte
+# then lets it end with status 0. Its standard output goes to OUT.
+expect_waits_for_byte() {
+    seconds=$1
+    out=$2
+    shift 2
+    rm -f "$scratch/pipe"
+    mkfifo "$scratch/pipe"
+    "$@" <"$scratch/pipe" >"$out" &
+    pid=$!
+    exec 3>"$scratch/pipe"
+    sleep "$seconds"
+    # Write only to a live reader: a write after it has gone would kill us.
+    if kill -0 "$pid" 2>/dev/null; then
+        printf 'x' >&3
+        wait "$pid"
+        expect_status 0 $?
+    else
+        fail 'ended before any byte arrived'
+    fi
+    exec 3>&-
+}
+
 finish() {
     if [ "$failures" -ne 0 ]; then
         printf '%d check(s) failed\n' "$failures" >&2

@@ -45,19 +45,7 @@ EOF
 # The pause is real: with standard input a pipe held open and nothing written,
 # the program is still running after a few seconds; one byte lets it end.
 case_name=waits-on-open-pipe
-mkfifo "$scratch/pipe"
-timeout 60 "$wine" "$program" <"$scratch/pipe" >"$scratch/out" &
-program_pid=$!
-exec 3>"$scratch/pipe"
-sleep 3
-if kill -0 "$program_pid" 2>/dev/null; then
-    printf 'x' >&3
-    wait "$program_pid"
-    expect_status 0 $?
-else
-    fail 'ended before any byte arrived'
-fi
-exec 3>&-
+expect_waits_for_byte 3 "$scratch/out" timeout 60 "$wine" "$program"
 expect_bytes 'standard output' "$scratch/six+prompt" "$scratch/out"
 
 finish
