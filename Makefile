@@ -66,7 +66,8 @@ lint:
 
 # Cross-built for Windows with MinGW-w64, tested under Wine.
 windows:
-	$(CMAKE) -S . -B build-windows --toolchain cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	$(CMAKE) -S . -B build-windows \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
 	$(CMAKE) --build build-windows --parallel $(JOBS)
 
 windows-test: windows
