@@ -18,7 +18,7 @@ CXX_SOURCES   := $(shell find src tests -name '*.cpp' -o -name '*.hpp')
 SHELL_SCRIPTS := platform/posix/Pause .ci/run $(wildcard tests/*.sh)
 
 .PHONY: all configure build run test install clang-test sanitize memcheck lint \
-        windows windows-test clean
+        windows-test clean
 
 all: build
 
@@ -64,14 +64,10 @@ lint:
 	    --suppress=missingIncludeSystem --inline-suppr --quiet $(CXX_SOURCES)
 	$(SHELLCHECK) --source-path=SCRIPTDIR --external-sources $(SHELL_SCRIPTS)
 
-# Cross-built for Windows with MinGW-w64, tested under Wine.
-windows:
-	$(CMAKE) -S . -B build-windows \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
-	$(CMAKE) --build build-windows --parallel $(JOBS)
-
-windows-test: windows
-	$(CTEST) --test-dir build-windows --output-on-failure --parallel $(JOBS)
+# The tests of a Windows build, cross-built with MinGW-w64 and run under Wine.
+windows-test:
+	$(MAKE) test BUILD_DIR=build-windows \
+	    CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)"
 
 clean:
 	rm -rf $(BUILD_DIR) build-clang build-sanitize build-memcheck build-lint build-windows
