@@ -1,15 +1,18 @@
 # copy_demo_enable_warnings(TARGET): strict warnings for TARGET's own sources,
-# turned into errors, the linker's included, when COPY_DEMO_WARNINGS_AS_ERRORS
-# is on (as in CI).
+# C++ or C, turned into errors, the linker's included, when
+# COPY_DEMO_WARNINGS_AS_ERRORS is on (as .ci/run builds).
 
 function(copy_demo_enable_warnings target)
-    set(gnu_like "$<CXX_COMPILER_ID:GNU,Clang,AppleClang>")
-    set(msvc "$<CXX_COMPILER_ID:MSVC>")
+    set(gnu_cxx "$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>")
+    set(gnu_c "$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>")
+    set(gnu_like "$<OR:${gnu_cxx},${gnu_c}>")
+    set(msvc "$<COMPILE_LANG_AND_ID:CXX,MSVC>")
     target_compile_options(${target} PRIVATE
         $<${gnu_like}:
             -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-            -Wold-style-cast -Wcast-align -Wnon-virtual-dtor -Woverloaded-virtual
-            -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough>
+            -Wcast-align -Wnull-dereference -Wdouble-promotion -Wformat=2
+            -Wimplicit-fallthrough>
+        $<${gnu_cxx}:-Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual>
         $<${msvc}:/W4 /permissive->)
     if(COPY_DEMO_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE
@@ -17,8 +20,8 @@ function(copy_demo_enable_warnings target)
             $<${msvc}:/WX>)
         # A warning from the GNU linker (say, a glibc function that a static
         # program cannot use) fails the build too.
-        if(NOT APPLE)
-            target_link_options(${target} PRIVATE $<${gnu_like}:LINKER:--fatal-warnings>)
+        if(NOT APPLE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+            target_link_options(${target} PRIVATE LINKER:--fatal-warnings)
         endif()
     endif()
 endfunction()

@@ -2,9 +2,14 @@
 // constant reference: the copy is a separate object made member by member, so
 // changing it leaves the caller's object alone and no constructor reports it.
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <type_traits>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 class CopyTest {
 public:
@@ -48,6 +53,24 @@ void f(CopyTest copy, const CopyTest& original)
     original.print();
 }
 
+// On POSIX systems system() ignores SIGINT and SIGQUIT in the caller while the
+// command runs, so Ctrl-C at the pause ends only the pause. Die of the same
+// signal then, so that whoever started the program sees it interrupted and a
+// shell loop around it stops. On Windows Ctrl-C reaches the program itself.
+void passOnInterruption([[maybe_unused]] int pauseStatus)
+{
+#if !defined(_WIN32)
+    if (pauseStatus == -1 || !WIFSIGNALED(pauseStatus)) {
+        return;
+    }
+    const int signalNumber = WTERMSIG(pauseStatus);
+    if (signalNumber == SIGINT || signalNumber == SIGQUIT) {
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    }
+#endif
+}
+
 int main()
 {
     constexpr int initialValue = 11;
@@ -58,13 +81,14 @@ int main()
     object.print();
 
     // Output that went nowhere must not pass for success. The pause request is
-    // made all the same, and its own result never changes the status.
+    // made all the same, and its result changes the status only by an
+    // interruption, which the program passes on.
     const bool outputFailed = !std::cout;
     if (outputFailed) {
         std::cerr << "copy_demo: error writing to standard output" << std::endl;
     }
 
-    static_cast<void>(std::system("Pause"));
+    passOnInterruption(std::system("Pause"));
 
     return outputFailed ? EXIT_FAILURE : EXIT_SUCCESS;
 }

@@ -2,11 +2,12 @@
 # Black-box tests of the copy_demo program: the exact bytes it writes to
 # standard output and standard error, its exit status, and the pause request it
 # makes, with different "Pause" commands on PATH, different standard outputs and
-# different command lines.
-# Usage: copy_demo_test.sh PROGRAM STAND_IN_PAUSE_DIR
+# different command lines, and how it ends when the pause is interrupted.
+# Usage: copy_demo_test.sh PROGRAM STAND_IN_PAUSE_DIR EXIT_REASON
 set -u
 program=$1
 stand_in_dir=$2
+exit_reason=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -30,29 +31,41 @@ make_pause() {
 make_pause record 'printf "stub output\n" 2>/dev/null'
 make_pause fail 'exit 3'
 make_pause killed 'kill -s KILL $$'
+# Ctrl-C or Ctrl-\ at a terminal signals its whole foreground process group.
+make_pause interrupt 'kill -s INT 0; sleep 5'
+make_pause quit 'kill -s QUIT 0; sleep 5'
 mkdir "$scratch/missing"
 
-# Columns: case, Pause, stdout, exit status, expected stdout, log, stderr, and
-# the arguments, if any, quoted as in the shell.
+# Columns: case, Pause, stdout, end, expected stdout, log, stderr, and the
+# arguments, if any, quoted as in the shell.
 # Pause:  the folder first on PATH: a stub above, "missing" (no Pause at all) or
 #         "stand-in" (the project's own).
 # stdout: a file, /dev/full, or closed.
+# end:    the exit status, or the signal the program died of.
 # log:    "once" (the stub ran once, with no arguments), or - where nothing logs.
 # stderr: "none", "error" (the write-error line), or "any" (what the shell says
 #         of a missing or killed command is not ours to pin down).
-# Standard input is always /dev/null, so nothing waits for a key.
+# Standard input is always /dev/null, so nothing waits for a key. The program
+# runs in a process group of its own, which the interrupting stubs signal.
 cases='
-plain           record    file    0  six+stub    once  none
-no-pause        missing   file    0  six         -     any
-pause-fails     fail      file    0  six         once  none
-pause-killed    killed    file    0  six         once  any
-stand-in        stand-in  file    0  six+prompt  -     none
-dev-full        record    full    1  -           once  error
-stdout-closed   record    closed  1  -           once  error
-one-argument    record    file    0  six+stub    once  none  extra
-options         record    file    0  six+stub    once  none  --help -v /?
-many-arguments  record    file    0  six+stub    once  none  a "b c" "" 77 -1
+plain                 record     file    0        six+stub    once  none
+no-pause              missing    file    0        six         -     any
+pause-fails           fail       file    0        six         once  none
+pause-killed          killed     file    0        six         once  any
+pause-interrupted     interrupt  file    SIGINT   six         once  none
+pause-quit            quit       file    SIGQUIT  six         once  none
+interrupted-dev-full  interrupt  full    SIGINT   -           once  error
+stand-in              stand-in   file    0        six+prompt  -     none
+dev-full              record     full    1        -           once  error
+stdout-closed         record     closed  1        -           once  error
+one-argument          record     file    0        six+stub    once  none  extra
+options               record     file    0        six+stub    once  none  --help -v /?
+many-arguments        record     file    0        six+stub    once  none  a "b c" "" 77 -1
 '
+
+# A death by SIGQUIT may leave a core file; none is wanted here.
+# shellcheck disable=SC3045 # where ulimit -c is missing, so are the core files
+ulimit -c 0 2>/dev/null
 
 run_case() {
     case $pause in
@@ -64,18 +77,20 @@ run_case() {
     PAUSE_LOG=$scratch/$case_name.log
     export PAUSE_LOG
     : >"$PAUSE_LOG"
+    rm -f "$scratch/end"
+    set -- "$exit_reason" "$scratch/end" -g "$program" "$@"
     case $stdout in
-    file) PATH="$pause_dir:/usr/bin:/bin" "$program" "$@" </dev/null >"$out" 2>"$err" ;;
-    full) PATH="$pause_dir:/usr/bin:/bin" "$program" "$@" </dev/null >/dev/full 2>"$err" ;;
-    closed) PATH="$pause_dir:/usr/bin:/bin" "$program" "$@" </dev/null >&- 2>"$err" ;;
+    file) PATH="$pause_dir:/usr/bin:/bin" "$@" </dev/null >"$out" 2>"$err" ;;
+    full) PATH="$pause_dir:/usr/bin:/bin" "$@" </dev/null >/dev/full 2>"$err" ;;
+    closed) PATH="$pause_dir:/usr/bin:/bin" "$@" </dev/null >&- 2>"$err" ;;
     esac
 }
 
-while read -r case_name pause stdout status expected_out expected_log expected_err arguments; do
+while read -r case_name pause stdout end expected_out expected_log expected_err arguments; do
     [ -n "$case_name" ] || continue
     eval "set -- $arguments"
     run_case "$@"
-    expect_status "$status" $?
+    expect_end "$end" "$scratch/end"
     [ "$expected_out" = - ] || expect_bytes 'standard output' "$scratch/$expected_out" "$out"
     [ "$expected_err" = any ] || expect_bytes 'standard error' "$scratch/$expected_err" "$err"
     [ "$expected_log" = - ] || expect_bytes 'log of Pause calls' "$scratch/$expected_log" "$PAUSE_LOG"

@@ -39,6 +39,13 @@ expect_status() {
     [ "$2" = "$1" ] || fail "exit status $2, expected $1"
 }
 
+# expect_end EXPECTED REPORT: how a command ended, as exit_reason wrote it to
+# REPORT (an exit status, or a signal's name), is EXPECTED.
+expect_end() {
+    actual=$(cat "$2" 2>/dev/null) || actual='no report'
+    [ "$actual" = "$1" ] || fail "ended with $actual, expected $1"
+}
+
 # expect_waits_for_byte SECONDS OUT COMMAND...: COMMAND, its standard input a
 # pipe held open with nothing written, is still running after SECONDS; one byte
 # then lets it end with status 0. Its standard output goes to OUT.
