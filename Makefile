@@ -14,24 +14,31 @@ CLANG_FORMAT ?= clang-format
 CPPCHECK     ?= cppcheck
 SHELLCHECK   ?= shellcheck
 
-CXX_SOURCES   := $(shell find src tests -name '*.cpp' -o -name '*.hpp')
+SOURCES       := $(shell find src tests -name '*.cpp' -o -name '*.hpp' -o -name '*.c')
 SHELL_SCRIPTS := platform/posix/Pause .ci/run $(wildcard tests/*.sh)
 
 .PHONY: all configure build run test install clang-test sanitize memcheck lint \
-        windows-test clean
+        windows-test hardened clean
 
 all: build
 
+# Configures a new build folder, or an existing one when CMAKE_FLAGS asks for
+# settings. Otherwise the build itself re-runs CMake if the project changed, so
+# an up-to-date `make run` shows the program's output, not CMake's messages.
 configure:
-	$(CMAKE) -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	@if [ -n "$(strip $(CMAKE_FLAGS))" ] || [ ! -f "$(BUILD_DIR)/CMakeCache.txt" ]; then \
+	    echo '$(CMAKE) -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)'; \
+	    $(CMAKE) -S . -B $(BUILD_DIR) $(CMAKE_FLAGS); \
+	fi
 
 build: configure
 	$(CMAKE) --build $(BUILD_DIR) --parallel $(JOBS)
 
 # The POSIX stand-in for the Windows console's pause comes first on PATH, so the
 # program pauses here as it does on Windows.
-run: build
-	PATH="$(CURDIR)/platform/posix:$$PATH" $(BUILD_DIR)/copy_demo
+run: configure
+	@$(CMAKE) --build $(BUILD_DIR) --target copy_demo --parallel $(JOBS)
+	@PATH="$(CURDIR)/platform/posix:$$PATH" $(BUILD_DIR)/copy_demo
 
 test: build
 	$(CTEST) --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) $(CTEST_FLAGS)
@@ -41,7 +48,8 @@ install: build
 
 # The same tests, built with clang++.
 clang-test:
-	$(MAKE) test BUILD_DIR=build-clang CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)"
+	$(MAKE) test BUILD_DIR=build-clang \
+	    CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_FLAGS)"
 
 # The Linux tests against a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
@@ -53,15 +61,15 @@ memcheck:
 	$(MAKE) test BUILD_DIR=build-memcheck CTEST_FLAGS="-R ^memcheck$$" \
 	    CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)"
 
-# clang-tidy, clang-format and cppcheck on the C++ sources, shellcheck on the
-# scripts. Any finding fails.
+# clang-tidy, clang-format and cppcheck on the C++ and C sources, shellcheck on
+# the scripts. Any finding fails.
 lint:
-	$(CMAKE) -S . -B build-lint -DCMAKE_CXX_COMPILER=clang++ \
-	    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCOPY_DEMO_TESTS=OFF $(CMAKE_FLAGS)
-	$(CLANG_TIDY) -p build-lint --quiet $(CXX_SOURCES)
-	$(CLANG_FORMAT) --dry-run --Werror $(CXX_SOURCES)
-	$(CPPCHECK) --enable=all --inconclusive --std=c++17 --error-exitcode=1 \
-	    --suppress=missingIncludeSystem --inline-suppr --quiet $(CXX_SOURCES)
+	$(CMAKE) -S . -B build-lint -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(CMAKE_FLAGS)
+	$(CLANG_TIDY) -p build-lint --quiet $(SOURCES)
+	$(CLANG_FORMAT) --dry-run --Werror $(SOURCES)
+	$(CPPCHECK) --enable=all --inconclusive --error-exitcode=1 \
+	    --suppress=missingIncludeSystem --inline-suppr --quiet $(SOURCES)
 	$(SHELLCHECK) --source-path=SCRIPTDIR --external-sources $(SHELL_SCRIPTS)
 
 # The tests of a Windows build, cross-built with MinGW-w64 and run under Wine.
@@ -69,5 +77,19 @@ windows-test:
 	$(MAKE) test BUILD_DIR=build-windows \
 	    CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)"
 
+# The tests of builds with a Debian packager's flags (dpkg-buildflags, all
+# hardening on), with g++ and with clang++.
+HARDENED_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+    CPPFLAGS=$$(dpkg-buildflags --get CPPFLAGS); \
+    CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$CPPFLAGS" \
+    CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$CPPFLAGS" \
+    LDFLAGS=$$(dpkg-buildflags --get LDFLAGS)
+hardened:
+	$(HARDENED_FLAGS) $(MAKE) test BUILD_DIR=build-hardened-gcc \
+	    CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc $(CMAKE_FLAGS)"
+	$(HARDENED_FLAGS) $(MAKE) test BUILD_DIR=build-hardened-clang \
+	    CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(CMAKE_FLAGS)"
+
 clean:
-	rm -rf $(BUILD_DIR) build-clang build-sanitize build-memcheck build-lint build-windows
+	rm -rf $(BUILD_DIR) build-clang build-sanitize build-memcheck build-lint build-windows \
+	    build-hardened-gcc build-hardened-clang

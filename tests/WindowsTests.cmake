@@ -2,12 +2,16 @@
 # CTest puts the emulator in front of a built target only, so the scripts are
 # handed it themselves.
 
-if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    message(FATAL_ERROR "Testing the Windows build needs Wine as CMAKE_CROSSCOMPILING_EMULATOR "
-                        "(install wine and wine64, or turn COPY_DEMO_TESTS off)")
+find_program(WINESERVER_EXECUTABLE wineserver)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT WINESERVER_EXECUTABLE)
+    message(STATUS "copy_demo: wine not found; the Windows build's tests are left out "
+                   "(install wine and wine64 to run them)")
+    return()
 endif()
-
-find_program(WINESERVER_EXECUTABLE wineserver REQUIRED)
+if(NOT COPY_DEMO_TOOL_timeout)
+    message(STATUS "copy_demo: timeout not found; the Windows build's tests are left out")
+    return()
+endif()
 
 # A Wine prefix of the tests' own, created once per test run by a fixture before
 # any test uses it, and waited on after the last, so that no Wine process

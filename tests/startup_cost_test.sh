@@ -1,26 +1,38 @@
 #!/bin/sh
 # Counts the instructions one whole run of copy_demo executes (the pause
 # request's shell excluded) with callgrind, whose counts repeat exactly from run
-# to run, and fails if they exceed the budget: what a C program that writes the
-# same six lines and makes the same request costs.
-# Usage: startup_cost_test.sh VALGRIND PROGRAM BUDGET
+# to run, and the same for a C program that does the same work, built as C
+# programs usually are. copy_demo may cost no more than the C program.
+# Usage: startup_cost_test.sh VALGRIND PROGRAM C_BASELINE
 set -u
 valgrind=$1
 program=$2
-budget=$3
+baseline=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
+# instructions PROGRAM: the count of one run, in an empty environment so that
+# it does not depend on the caller's. Its output goes to $scratch/PROGRAM's name.
+instructions() {
+    env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$1" \
+        </dev/null 2>&1 >"$scratch/$(basename "$1").out" |
+        sed -n 's/.*Collected : *\([0-9][0-9]*\).*/\1/p'
+}
+
+case_name=same-work
+ours=$(instructions "$program")
+base=$(instructions "$baseline")
+# A baseline that stopped doing the work would make the comparison meaningless.
+expect_bytes 'output of the C baseline' "$scratch/$(basename "$program").out" \
+    "$scratch/$(basename "$baseline").out"
+
 case_name=startup-cost
-# An empty environment, so that the count does not depend on the caller's.
-count=$(env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null "$program" \
-    </dev/null 2>&1 >/dev/null | sed -n 's/.*Collected : *\([0-9][0-9]*\).*/\1/p')
-if [ -z "$count" ]; then
+if [ -z "$ours" ] || [ -z "$base" ]; then
     fail 'callgrind reported no count'
-elif [ "$count" -gt "$budget" ]; then
-    fail "$count instructions, more than the budget of $budget"
 else
-    echo "$count instructions (budget $budget)"
+    ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.2f", a / b }')
+    echo "copy_demo: $ours instructions; C baseline: $base; ratio $ratio"
+    [ "$ours" -le "$base" ] || fail "ratio $ratio: copy_demo costs more than the C baseline"
 fi
 
 finish

@@ -1,0 +1,35 @@
+# The outside tools the test scripts use, and how a test is registered: only
+# where this machine has every tool it needs, so that a machine without one
+# (macOS, a BSD, a minimal container) leaves the test out and says why,
+# instead of registering a test bound to fail.
+
+# Each found tool's path is in COPY_DEMO_TOOL_<name>. script(1) must be
+# util-linux's: BSD's takes other options.
+find_program(COPY_DEMO_TOOL_timeout timeout)
+find_program(COPY_DEMO_TOOL_valgrind valgrind)
+find_program(COPY_DEMO_TOOL_script script)
+if(COPY_DEMO_TOOL_script)
+    execute_process(COMMAND ${COPY_DEMO_TOOL_script} --version
+        OUTPUT_VARIABLE script_version ERROR_QUIET)
+    if(NOT script_version MATCHES "util-linux")
+        message(STATUS "copy_demo: ${COPY_DEMO_TOOL_script} is not util-linux's script")
+        set(COPY_DEMO_TOOL_script COPY_DEMO_TOOL_script-NOTFOUND
+            CACHE FILEPATH "script(1) from util-linux" FORCE)
+    endif()
+endif()
+
+# copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [ARGS ARG...]): registers test
+# NAME, which runs the sh script SCRIPT from this folder with ARGS, if every
+# TOOL was found; otherwise leaves it out with a message naming the tool.
+function(copy_demo_add_test name script)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "NEEDS;ARGS")
+    foreach(tool IN LISTS arg_NEEDS)
+        if(NOT COPY_DEMO_TOOL_${tool})
+            message(STATUS "copy_demo: ${tool} not found; test ${name} left out")
+            return()
+        endif()
+    endforeach()
+    add_test(NAME ${name}
+        COMMAND ${COPY_DEMO_SH} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()

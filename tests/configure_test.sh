@@ -1,0 +1,140 @@
+#!/bin/sh
+# Tests of the build's options: each case configures a fresh build folder and
+# checks that the configure succeeds or stops with its message, how the program
+# will be linked, and which tests are left out on a machine without their tools.
+# Usage: configure_test.sh CMAKE CTEST SOURCE_DIR GENERATOR CXX_COMPILER C_COMPILER
+set -u
+cmake=$1
+ctest=$2
+source_dir=$3
+generator=$4
+cxx=$5
+cc=$6
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+toolchain=$source_dir/cmake/toolchains/mingw-w64-x86_64.cmake
+
+# A folder of commands standing for a machine without the tools named in
+# $scratch/hidden: every command on PATH but those.
+make_bare_path() {
+    mkdir "$scratch/bare-path"
+    old_ifs=$IFS
+    IFS=:
+    for dir in $PATH; do
+        for command in "$dir"/*; do
+            name=${command##*/}
+            [ -e "$scratch/bare-path/$name" ] && continue
+            grep -qxF "$name" "$scratch/hidden" && continue
+            ln -s "$command" "$scratch/bare-path/$name"
+        done
+    done
+    IFS=$old_ifs
+}
+printf '%s\n' timeout script valgrind wine wine64 wineserver >"$scratch/hidden"
+make_bare_path
+
+# configure ON_PATH ARGUMENT...: configures $scratch/$case_name, with the
+# machine's PATH ("all") or the one without the hidden tools ("bare"). Its
+# status goes to $scratch/$case_name.status, its output to .log.
+configure() {
+    build=$scratch/$case_name
+    log=$build.log
+    on_path=$1
+    shift
+    case $on_path in
+    all) "$cmake" -S "$source_dir" -B "$build" "$@" ;;
+    bare)
+        PATH=$scratch/bare-path "$cmake" -S "$source_dir" -B "$build" \
+            -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF "$@"
+        ;;
+    esac >"$log" 2>&1
+}
+
+# expect_cache VARIABLE VALUE: the configured cache holds VARIABLE=VALUE.
+expect_cache() {
+    actual=$(sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null)
+    [ "$actual" = "$2" ] || fail "$1 is '$actual', expected '$2'"
+}
+
+# expect_log TEXT: the configure's output holds TEXT.
+expect_log() {
+    grep -qF "$1" "$log" || fail "no '$1' in the configure's output"
+}
+
+# expect_tests NAME...: the configured tests are exactly these.
+expect_tests() {
+    : >"$scratch/expected-tests"
+    [ $# -eq 0 ] || printf '%s\n' "$@" >"$scratch/expected-tests"
+    (cd "$build" && "$ctest" -N) | sed -n 's/^ *Test *#[0-9]*: //p' >"$scratch/tests"
+    expect_bytes 'registered tests' "$scratch/expected-tests" "$scratch/tests"
+}
+
+# configure_native ON_PATH ARGUMENT...: the same, with the build's own
+# generator and compilers.
+configure_native() {
+    on_path=$1
+    shift
+    configure "$on_path" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" "$@"
+}
+
+case_name=default-is-static-release
+configure_native all
+expect_status 0 $?
+expect_cache CMAKE_BUILD_TYPE Release
+expect_cache COPY_DEMO_STATIC ON
+
+case_name=lower-case-release
+configure_native all -DCMAKE_BUILD_TYPE=release
+expect_status 0 $?
+expect_cache COPY_DEMO_STATIC ON
+
+case_name=debug-is-dynamic
+configure_native all -DCMAKE_BUILD_TYPE=Debug
+expect_status 0 $?
+expect_cache COPY_DEMO_STATIC OFF
+
+case_name=sanitizers-alone
+configure_native all -DCOPY_DEMO_SANITIZE=ON
+expect_status 0 $?
+expect_cache COPY_DEMO_STATIC OFF
+
+case_name=sanitizers-with-static
+configure_native all -DCOPY_DEMO_SANITIZE=ON -DCOPY_DEMO_STATIC=ON
+expect_status 1 $?
+expect_log 'The sanitizers cannot be linked statically'
+
+case_name=without-test-tools
+configure_native bare
+expect_status 0 $?
+expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
+expect_log 'copy_demo: script not found; test terminal left out'
+expect_log 'copy_demo: valgrind not found; test startup_cost left out'
+expect_tests copy_demo configure
+
+if command -v ninja >/dev/null; then
+    case_name=multi-config-is-dynamic
+    configure all -G 'Ninja Multi-Config' -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc"
+    expect_status 0 $?
+    expect_cache COPY_DEMO_STATIC OFF
+else
+    echo 'ninja not found: multi-configuration case left out'
+fi
+
+if command -v x86_64-w64-mingw32-g++ >/dev/null; then
+    case_name=mingw-sanitizers
+    configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCOPY_DEMO_SANITIZE=ON
+    expect_status 1 $?
+    expect_log 'COPY_DEMO_SANITIZE is not available with MinGW'
+
+    case_name=mingw-without-wine
+    configure bare -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    expect_status 0 $?
+    expect_cache COPY_DEMO_STATIC ON
+    expect_log "copy_demo: wine not found; the Windows build's tests are left out"
+    expect_tests
+else
+    echo 'x86_64-w64-mingw32-g++ not found: MinGW cases left out'
+fi
+
+finish
