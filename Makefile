@@ -9,6 +9,9 @@ CTEST        ?= ctest
 CMAKE_FLAGS  ?=
 CTEST_FLAGS  ?=
 JOBS         ?= 2
+
+# The builds below are recursive makes of their own; their folder names add nothing.
+MAKEFLAGS    += --no-print-directory
 CLANG_TIDY   ?= clang-tidy
 CLANG_FORMAT ?= clang-format
 CPPCHECK     ?= cppcheck
@@ -25,11 +28,11 @@ all: build
 # Configures a new build folder, or an existing one when CMAKE_FLAGS asks for
 # settings. Otherwise the build itself re-runs CMake if the project changed, so
 # an up-to-date `make run` shows the program's output, not CMake's messages.
+must_configure := $(or $(strip $(CMAKE_FLAGS)),$(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,new))
 configure:
-	@if [ -n "$(strip $(CMAKE_FLAGS))" ] || [ ! -f "$(BUILD_DIR)/CMakeCache.txt" ]; then \
-	    echo '$(CMAKE) -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)'; \
-	    $(CMAKE) -S . -B $(BUILD_DIR) $(CMAKE_FLAGS); \
-	fi
+ifneq ($(must_configure),)
+	$(CMAKE) -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+endif
 
 build: configure
 	$(CMAKE) --build $(BUILD_DIR) --parallel $(JOBS)
