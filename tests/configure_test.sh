@@ -15,6 +15,10 @@ cc=$6
 
 toolchain=$source_dir/cmake/toolchains/mingw-w64-x86_64.cmake
 
+# The flags of the build under test (a packager's, say) are not for these
+# configures, least of all for the MinGW compiler.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+
 # A folder of commands standing for a machine without the tools named in
 # $scratch/hidden: every command on PATH but those.
 make_bare_path() {
