@@ -20,8 +20,8 @@ SHELLCHECK   ?= shellcheck
 SOURCES       := $(shell find src tests -name '*.cpp' -o -name '*.hpp' -o -name '*.c')
 SHELL_SCRIPTS := platform/posix/Pause .ci/run $(wildcard tests/*.sh)
 
-.PHONY: all configure build run test install clang-test sanitize memcheck lint \
-        windows-test hardened clean
+.PHONY: all configure build run test install package clang-test sanitize memcheck \
+        lint windows-test windows-package hardened clean
 
 all: build
 
@@ -46,8 +46,14 @@ run: configure
 test: build
 	$(CTEST) --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) $(CTEST_FLAGS)
 
+# Installs the program, stripped, under CMAKE_INSTALL_PREFIX (/usr/local unless
+# configured otherwise); INSTALL_FLAGS=--prefix=DIR installs elsewhere.
 install: build
-	$(CMAKE) --install $(BUILD_DIR)
+	$(CMAKE) --install $(BUILD_DIR) --strip $(INSTALL_FLAGS)
+
+# A .tar.gz and a Debian package of the build, in it.
+package: build
+	$(CMAKE) --build $(BUILD_DIR) --target package
 
 # The same tests, built with clang++.
 clang-test:
@@ -75,10 +81,14 @@ lint:
 	    --suppress=missingIncludeSystem --inline-suppr --quiet $(SOURCES)
 	$(SHELLCHECK) --source-path=SCRIPTDIR --external-sources $(SHELL_SCRIPTS)
 
-# The tests of a Windows build, cross-built with MinGW-w64 and run under Wine.
+# The tests of a Windows build, cross-built with MinGW-w64 and run under Wine,
+# and its .zip.
+WINDOWS_BUILD = BUILD_DIR=build-windows \
+    CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)"
 windows-test:
-	$(MAKE) test BUILD_DIR=build-windows \
-	    CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)"
+	$(MAKE) test $(WINDOWS_BUILD)
+windows-package:
+	$(MAKE) package $(WINDOWS_BUILD)
 
 # The tests of builds with a Debian packager's flags (dpkg-buildflags, all
 # hardening on), with g++ and with clang++.

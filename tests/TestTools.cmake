@@ -8,6 +8,9 @@
 find_program(COPY_DEMO_TOOL_timeout timeout)
 find_program(COPY_DEMO_TOOL_valgrind valgrind)
 find_program(COPY_DEMO_TOOL_script script)
+find_program(COPY_DEMO_TOOL_dpkg-deb dpkg-deb)
+find_program(COPY_DEMO_TOOL_lintian lintian)
+find_program(COPY_DEMO_TOOL_man man)
 if(COPY_DEMO_TOOL_script)
     execute_process(COMMAND ${COPY_DEMO_TOOL_script} --version
         OUTPUT_VARIABLE script_version ERROR_QUIET)

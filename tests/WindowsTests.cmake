@@ -30,10 +30,15 @@ add_test(NAME windows.wine_shutdown COMMAND ${WINESERVER_EXECUTABLE} -w)
 add_test(NAME windows.copy_demo
     COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_test.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:copy_demo>)
+add_test(NAME windows.package
+    COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_package_test.sh
+            ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
+            ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_NM})
 
 set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
 set_tests_properties(windows.wine_shutdown PROPERTIES FIXTURES_CLEANUP wine_prefix)
-set_tests_properties(windows.copy_demo PROPERTIES FIXTURES_REQUIRED wine_prefix)
-set_tests_properties(windows.wine_prefix windows.wine_shutdown windows.copy_demo PROPERTIES
+set_tests_properties(windows.copy_demo windows.package PROPERTIES FIXTURES_REQUIRED wine_prefix)
+set_tests_properties(windows.wine_prefix windows.wine_shutdown windows.copy_demo windows.package
+    PROPERTIES
     ENVIRONMENT "${wine_environment}"
     TIMEOUT 300)

@@ -35,7 +35,7 @@ make_bare_path() {
     done
     IFS=$old_ifs
 }
-printf '%s\n' timeout script valgrind wine wine64 wineserver >"$scratch/hidden"
+printf '%s\n' timeout script valgrind lintian wine wine64 wineserver >"$scratch/hidden"
 make_bare_path
 
 # configure ON_PATH ARGUMENT...: configures $scratch/$case_name, with the
@@ -114,6 +114,7 @@ expect_status 0 $?
 expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
 expect_log 'copy_demo: script not found; test terminal left out'
 expect_log 'copy_demo: valgrind not found; test startup_cost left out'
+expect_log 'copy_demo: lintian not found; test package left out'
 expect_tests copy_demo configure
 
 if command -v ninja >/dev/null; then

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Tests of the install: what it puts where, and that the installed program, run
+# by its name with the install's bin folder on PATH, pauses as under make run.
+# Installs into a prefix whose path holds a space, and with DESTDIR.
+# Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON
+set -u
+cmake=$1
+build_dir=$2
+exit_reason=$3
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+# shellcheck source=terminallib.sh
+. "$(dirname "$0")/terminallib.sh"
+
+write_six_lines '\r\n' "$scratch/six+prompt"
+printf 'Press any key to continue . . . \r\n' >>"$scratch/six+prompt"
+printf '%s\n' \
+    bin/Pause \
+    bin/copy_demo \
+    share/doc/copy-demo/LICENSE \
+    share/doc/copy-demo/README.md \
+    share/man/man1/Pause.1.gz \
+    share/man/man1/copy_demo.1.gz >"$scratch/files"
+
+# check_install DESTDIR PREFIX: installs with these, then checks the files in
+# the tree that lands at DESTDIR/PREFIX, and runs the program from there by name
+# on a terminal: the six lines and the prompt, a wait for a key, status 0.
+check_install() {
+    DESTDIR=$1 "$cmake" --install "$build_dir" --strip --prefix "$2" >/dev/null
+    expect_status 0 $?
+    tree=$1$2
+
+    (cd "$tree" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
+    expect_bytes 'installed files' "$scratch/files" "$scratch/installed"
+
+    rm -f "$scratch/end"
+    type_on_terminal k env PATH="$tree/bin:$PATH" "$exit_reason" "$scratch/end" copy_demo
+    expect_end 0 "$scratch/end"
+    expect_bytes 'terminal output' "$scratch/six+prompt" "$scratch/out"
+}
+
+case_name=prefix-with-space
+check_install '' "$scratch/my prefix"
+
+case_name=destdir
+check_install "$scratch/stage dir" /usr/local
+
+finish
