@@ -2,11 +2,12 @@
 # Tests of the install: what it puts where, and that the installed program, run
 # by its name with the install's bin folder on PATH, pauses as under make run.
 # Installs into a prefix whose path holds a space, and with DESTDIR.
-# Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON
+# Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON NM
 set -u
 cmake=$1
 build_dir=$2
 exit_reason=$3
+nm=$4
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 # shellcheck source=terminallib.sh
@@ -23,7 +24,7 @@ printf '%s\n' \
     share/man/man1/copy_demo.1.gz >"$scratch/files"
 
 # check_install DESTDIR PREFIX: installs with these, then checks the files in
-# the tree that lands at DESTDIR/PREFIX, and runs the program from there by name
+# the tree that lands at DESTDIR/PREFIX, that the program is stripped, and runs the program from there by name
 # on a terminal: the six lines and the prompt, a wait for a key, status 0.
 check_install() {
     DESTDIR=$1 "$cmake" --install "$build_dir" --strip --prefix "$2" >/dev/null
@@ -32,6 +33,7 @@ check_install() {
 
     (cd "$tree" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
     expect_bytes 'installed files' "$scratch/files" "$scratch/installed"
+    "$nm" "$tree/bin/copy_demo" 2>&1 | grep -q 'no symbols' || fail 'copy_demo is not stripped'
 
     rm -f "$scratch/end"
     type_on_terminal k env PATH="$tree/bin:$PATH" "$exit_reason" "$scratch/end" copy_demo
