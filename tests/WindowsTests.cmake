@@ -1,7 +1,17 @@
-# The Windows build's tests, run under the cross-compiling emulator (Wine).
-# CTest puts the emulator in front of a built target only, so the scripts are
-# handed it themselves.
+# The Windows build's tests. On Windows itself, the console test alone. Cross-
+# built, they run under the cross-compiling emulator (Wine): the console test
+# and the shell scripts. CTest puts the emulator in front of a built target
+# only, so the tests are handed it themselves.
 
+if(CMAKE_HOST_WIN32)
+    add_test(NAME windows.console
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:copy_demo> -DHOST=windows
+                -P ${test_dir}/console_test.cmake)
+    return()
+endif()
+
+find_program(COPY_DEMO_SH sh REQUIRED)
+include(TestTools.cmake)
 find_program(WINESERVER_EXECUTABLE wineserver)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT WINESERVER_EXECUTABLE)
     message(STATUS "copy_demo: wine not found; the Windows build's tests are left out "
@@ -30,6 +40,9 @@ add_test(NAME windows.wine_shutdown COMMAND ${WINESERVER_EXECUTABLE} -w)
 add_test(NAME windows.copy_demo
     COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_test.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:copy_demo>)
+add_test(NAME windows.console
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:copy_demo> -DHOST=wine
+            -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -P ${test_dir}/console_test.cmake)
 add_test(NAME windows.package
     COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_package_test.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
@@ -37,8 +50,8 @@ add_test(NAME windows.package
 
 set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
 set_tests_properties(windows.wine_shutdown PROPERTIES FIXTURES_CLEANUP wine_prefix)
-set_tests_properties(windows.copy_demo windows.package PROPERTIES FIXTURES_REQUIRED wine_prefix)
-set_tests_properties(windows.wine_prefix windows.wine_shutdown windows.copy_demo windows.package
-    PROPERTIES
+set(wine_tests windows.copy_demo windows.console windows.package)
+set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+set_tests_properties(windows.wine_prefix windows.wine_shutdown ${wine_tests} PROPERTIES
     ENVIRONMENT "${wine_environment}"
     TIMEOUT 300)
