@@ -17,7 +17,9 @@ endif()
 # copyright file each line of those is indented by one blank, and an empty line
 # is written " .".
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${licence}")
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]*)")
+    message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDERS\"")
+endif()
 set(COPY_DEMO_COPYRIGHT ${CMAKE_MATCH_1})
 string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" body "${licence}")
 string(STRIP "${body}" body)
