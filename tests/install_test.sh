@@ -24,8 +24,9 @@ printf '%s\n' \
     share/man/man1/copy_demo.1.gz >"$scratch/files"
 
 # check_install DESTDIR PREFIX: installs with these, then checks the files in
-# the tree that lands at DESTDIR/PREFIX, that the program is stripped, and runs the program from there by name
-# on a terminal: the six lines and the prompt, a wait for a key, status 0.
+# the tree that lands at DESTDIR/PREFIX and that the program is stripped, and
+# runs the program from there by name on a terminal: the six lines and the
+# prompt, a wait for a key, status 0.
 check_install() {
     DESTDIR=$1 "$cmake" --install "$build_dir" --strip --prefix "$2" >/dev/null
     expect_status 0 $?
@@ -33,7 +34,7 @@ check_install() {
 
     (cd "$tree" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
     expect_bytes 'installed files' "$scratch/files" "$scratch/installed"
-    "$nm" "$tree/bin/copy_demo" 2>&1 | grep -q 'no symbols' || fail 'copy_demo is not stripped'
+    expect_stripped "$nm" "$tree/bin/copy_demo"
 
     rm -f "$scratch/end"
     type_on_terminal k env PATH="$tree/bin:$PATH" "$exit_reason" "$scratch/end" copy_demo

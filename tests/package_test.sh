@@ -19,11 +19,6 @@ packages=$scratch/packages
 tarball=$packages/copy_demo-$version-Linux.tar.gz
 deb=$(echo "$packages/copy-demo_${version}_"*.deb)
 
-# expect_stripped FILE: FILE has no symbol table left.
-expect_stripped() {
-    "$nm" "$1" 2>&1 | grep -q 'no symbols' || fail "$1 is not stripped"
-}
-
 # The files, without the folders, of a listing of tar's or dpkg-deb's.
 files_of() {
     sed 's|^\./||; /\/$/d' | LC_ALL=C sort
@@ -37,7 +32,8 @@ printf "$top/%s\n" bin/Pause bin/copy_demo share/doc/copy-demo/LICENSE \
 tar -tzf "$tarball" | files_of >"$scratch/listed"
 expect_bytes 'files of the .tar.gz' "$scratch/expected" "$scratch/listed"
 mkdir "$scratch/tarball"
-tar -xzf "$tarball" -C "$scratch/tarball" && expect_stripped "$scratch/tarball/$top/bin/copy_demo"
+tar -xzf "$tarball" -C "$scratch/tarball" &&
+    expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
 
 case_name=deb
 printf 'usr/%s\n' bin/Pause bin/copy_demo share/doc/copy-demo/README.md \
@@ -51,7 +47,7 @@ dpkg-deb --field "$deb" Package Version >"$scratch/fields"
 expect_bytes 'package fields' "$scratch/expected" "$scratch/fields"
 
 dpkg-deb --extract "$deb" "$scratch/deb"
-expect_stripped "$scratch/deb/usr/bin/copy_demo"
+expect_stripped "$nm" "$scratch/deb/usr/bin/copy_demo"
 for page in copy_demo.1.gz Pause.1.gz; do
     case_name=man-$page
     MANWIDTH=80 man --warnings -l "$scratch/deb/usr/share/man/man1/$page" \

@@ -46,6 +46,12 @@ expect_end() {
     [ "$actual" = "$1" ] || fail "ended with $actual, expected $1"
 }
 
+# expect_stripped NM FILE: FILE, a program, has no symbol table left, as NM
+# (the toolchain's nm) sees it.
+expect_stripped() {
+    "$1" "$2" 2>&1 | grep -q 'no symbols' || fail "${2##*/} is not stripped"
+}
+
 # expect_waits_for_byte SECONDS OUT COMMAND...: COMMAND, its standard input a
 # pipe held open with nothing written, is still running after SECONDS; one byte
 # then lets it end with status 0. Its standard output goes to OUT.

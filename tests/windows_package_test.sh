@@ -18,7 +18,8 @@ write_six_lines '\r\n' "$scratch/six+prompt"
 printf 'Press any key to continue... ' >>"$scratch/six+prompt"
 
 case_name=cpack
-"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$scratch/packages" >"$scratch/cpack.log" 2>&1 ||
+"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$scratch/packages" \
+    >"$scratch/cpack.log" 2>&1 ||
     { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
 zip=$scratch/packages/copy_demo-$version-win64.zip
 
@@ -30,8 +31,7 @@ expect_bytes 'files of the .zip' "$scratch/expected" "$scratch/listed"
 
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && "$cmake" -E tar xf "$zip")
-"$nm" "$scratch/unpacked/$top/copy_demo.exe" 2>&1 | grep -q 'no symbols' ||
-    fail 'copy_demo.exe is not stripped'
+expect_stripped "$nm" "$scratch/unpacked/$top/copy_demo.exe"
 
 case_name=runs-unpacked
 cd "$scratch/unpacked/$top" || exit 1
