@@ -1,8 +1,10 @@
 #!/bin/sh
-# Tests on a terminal: the POSIX stand-in for the Windows console's pause, alone
-# and as the program's pause, waits for one key without echo and leaves the
-# terminal's settings as it found them; Ctrl-C at the pause ends the stand-in
-# and the program as interrupted commands, by SIGINT.
+# Tests on a terminal, as a job of a job-control shell: the POSIX stand-in for
+# the Windows console's pause, alone and as the program's pause, waits for one
+# key without echo, takes a key of several bytes whole, and leaves the
+# terminal's settings as it found them however it ends: a key, Ctrl-C, an
+# output that has gone, or a suspend (Ctrl-Z) and fg. Ctrl-C at the pause ends
+# the stand-in and the program as interrupted commands, by SIGINT.
 # Usage: terminal_test.sh STAND_IN_PAUSE_DIR PROGRAM EXIT_REASON
 set -u
 stand_in_dir=$1
@@ -15,46 +17,91 @@ exit_reason=$3
 
 # A terminal ends each line with CR LF.
 printf 'Press any key to continue . . . \r\n' >"$scratch/prompt"
+cat "$scratch/prompt" "$scratch/prompt" >"$scratch/prompt+prompt"
 write_six_lines '\r\n' "$scratch/six+prompt"
 cat "$scratch/prompt" >>"$scratch/six+prompt"
+: >"$scratch/none"
+printf 'Press any key to continue . . . \n' >"$scratch/prompt-in-file"
 
-# The command each case runs:
-#   stand-in   the stand-in alone
-#   program    the program, with the stand-in first on PATH
-#   bare-path  the program in an empty environment whose PATH holds only the
-#              stand-in's folder: no stty, no dd
-# type_at KEYS WHAT
-type_at() {
+# For output-gone cases: a stand-in that starts only once the reader of the
+# program's output has closed it, so that the stand-in meets a closed pipe.
+mkdir "$scratch/gate"
+printf '#!/bin/sh\n%s\n%s\n' \
+    'until [ -e "$READER_GONE" ]; do sleep 0.05; done' \
+    "exec '$stand_in_dir/Pause'" >"$scratch/gate/Pause"
+chmod +x "$scratch/gate/Pause"
+
+# The command each case runs, with exit_reason reporting how it ended:
+#   stand-in          the stand-in alone
+#   stand-in>file     the stand-in, its output to $scratch/file
+#   stand-in>gone     the stand-in, its output a pipe whose reader has gone
+#   program           the program, with the stand-in first on PATH
+#   program>six-only  the program, its output a pipe whose reader reads the six
+#                     lines and goes before the pause starts
+#   bare-path         the program in an empty environment whose PATH holds only
+#                     the stand-in's folder: no stty, no dd
+# run_case HOW WHAT: runs WHAT on a terminal, the keyboard doing HOW.
+run_case() {
+    report=$scratch/end
     case $2 in
-    stand-in) type_on_terminal "$1" "$exit_reason" "$scratch/end" "$stand_in_dir/Pause" ;;
+    stand-in) type_on_terminal "$1" "$exit_reason" "$report" "$stand_in_dir/Pause" ;;
+    stand-in\>file)
+        prompt_file=$scratch/file type_on_terminal "$1" "$exit_reason" "$report" \
+            sh -c 'exec "$1" >"$2"' sh "$stand_in_dir/Pause" "$scratch/file"
+        ;;
+    stand-in\>gone)
+        rm -f "$scratch/fifo"
+        mkfifo "$scratch/fifo"
+        type_on_terminal "$1" "$exit_reason" "$report" \
+            sh -c '(: <"$2") & exec >"$2"; wait; exec "$1"' sh "$stand_in_dir/Pause" "$scratch/fifo"
+        ;;
     program)
-        type_on_terminal "$1" env PATH="$stand_in_dir:$PATH" \
-            "$exit_reason" "$scratch/end" "$program"
+        type_on_terminal "$1" env PATH="$stand_in_dir:$PATH" "$exit_reason" "$report" "$program"
+        ;;
+    program\>six-only)
+        rm -f "$scratch/reader-gone"
+        # shellcheck disable=SC2016 # expanded by the shell on the terminal
+        type_on_terminal "$1" env PATH="$scratch/gate:$PATH" READER_GONE="$scratch/reader-gone" \
+            sh -c '"$1" "$2" "$3" | {
+                       n=0
+                       while [ $n -lt 6 ] && read -r line; do n=$((n + 1)); done
+                       exec <&-
+                       : >"$READER_GONE"
+                   }' sh "$exit_reason" "$report" "$program"
         ;;
     bare-path)
-        type_on_terminal "$1" "$exit_reason" "$scratch/end" \
-            env -i PATH="$stand_in_dir" "$program"
+        type_on_terminal "$1" "$exit_reason" "$report" env -i PATH="$stand_in_dir" "$program"
         ;;
     esac
 }
 
-# Columns: case, what runs, keys typed at the prompt (printf %b escapes), how
-# it ends (exit status or signal), expected terminal output.
+# Columns: case, what runs, the keyboard (keys typed at the prompt as printf %b
+# escapes, - for none, or suspend), how it ends (exit status or signal), and
+# the expected terminal output.
 cases='
-key                 stand-in   k     0       prompt
-interrupt           stand-in   \003  SIGINT  prompt
-program-key         program    k     0       six+prompt
-program-interrupt   program    \003  SIGINT  six+prompt
-bare-path-key       bare-path  k     0       six+prompt
+key                   stand-in          k         0        prompt
+interrupt             stand-in          \003      SIGINT   prompt
+arrow-key             stand-in          \033[A    0        prompt
+suspend-and-continue  stand-in          suspend   0        prompt+prompt
+output-to-file        stand-in>file     k         0        none
+output-gone           stand-in>gone     -         SIGPIPE  none
+program-key           program           k         0        six+prompt
+program-interrupt     program           \003      SIGINT   six+prompt
+program-output-gone   program>six-only  -         0        none
+bare-path-key         bare-path         k         0        six+prompt
 '
 
-while read -r case_name what keys end expected_out; do
+while read -r case_name what how end expected_out; do
     [ -n "$case_name" ] || continue
-    rm -f "$scratch/end"
-    type_at "$keys" "$what"
+    rm -f "$scratch/end" "$scratch/file"
+    run_case "$how" "$what"
     expect_end "$end" "$scratch/end"
     expect_bytes 'terminal output' "$scratch/$expected_out" "$scratch/out"
     expect_bytes 'terminal settings' "$scratch/before" "$scratch/after"
+    [ -e "$scratch/stopped" ] &&
+        expect_bytes 'terminal settings while stopped' "$scratch/before" "$scratch/stopped"
+    [ "$what" = 'stand-in>file' ] &&
+        expect_bytes 'the file' "$scratch/prompt-in-file" "$scratch/file"
 done <<EOF
 $cases
 EOF

@@ -1,15 +1,20 @@
 # shellcheck shell=sh
 # shellcheck disable=SC2154 # scratch is set by testlib.sh, sourced first
 # Helpers for tests on a terminal, for scripts that have sourced testlib.sh: run
-# a command under a pseudo-terminal made by script(1) (util-linux), and type at
-# the pause's prompt.
+# a command under a pseudo-terminal made by script(1) (util-linux), as a job of
+# a job-control shell, as at an interactive prompt, and type at it.
 
 # on_terminal COMMAND...: runs COMMAND under a pseudo-terminal whose keyboard
 # is this function's standard input; what the terminal shows goes to
-# $scratch/out. The shell inside records the terminal's settings before and
-# after, in $scratch/before and after, and marks COMMAND's end with
-# $scratch/done. Like an interactive shell, it outlives a Ctrl-C that ends
-# COMMAND.
+# $scratch/out. The shell inside runs COMMAND as a foreground job of its own
+# and records, in $scratch:
+#   before, after  the terminal's settings before COMMAND and after its end
+#   stopped        the settings while COMMAND was stopped (Ctrl-Z), if it was;
+#                  the shell then puts COMMAND back in the foreground (fg) once
+#                  $scratch/continue exists
+#   done           COMMAND has ended
+#   left           what was typed but never read, read once COMMAND has ended
+#   finished       all of the above is done
 on_terminal() {
     {
         printf 'exec'
@@ -20,63 +25,93 @@ on_terminal() {
     } >"$scratch/command"
     # shellcheck disable=SC2016 # expanded by the shell inside the terminal
     SHELL=/bin/sh MARK=$scratch timeout 30 script -qec '
+        set -m
         trap : INT QUIT
         stty -g >"$MARK/before"
         sh "$MARK/command"
+        jobs >"$MARK/jobs"
+        if [ -s "$MARK/jobs" ]; then
+            stty -g >"$MARK/stopped"
+            until [ -e "$MARK/continue" ]; do sleep 0.1; done
+            fg >/dev/null
+        fi
         : >"$MARK/done"
-        stty -g >"$MARK/after"' /dev/null >"$scratch/out"
+        stty -g >"$MARK/after"
+        stty -icanon min 0 time 2
+        dd bs=64 count=1 of="$MARK/left" 2>/dev/null
+        : >"$MARK/finished"' /dev/null >"$scratch/out"
 }
 
-# wait_for_prompt: true once the pause prompt is on the terminal, false if it is
+# wait_for PROMPTS [FILE]: true once FILE ($scratch/out, what the terminal
+# shows, by default) holds the pause's prompt PROMPTS times, false if it does
 # not within 10 seconds. The stand-in shows it once it is ready for a key.
-wait_for_prompt() {
+wait_for() {
     tries=100
-    until grep -q 'Press any key' "$scratch/out" 2>/dev/null; do
+    until [ "$(grep -o 'Press any key' "${2:-$scratch/out}" 2>/dev/null | wc -l)" -ge "$1" ]; do
         tries=$((tries - 1))
         [ "$tries" -gt 0 ] || return 1
         sleep 0.1
     done
 }
 
-# type_at_prompt KEYS: once the prompt shows and a second has passed, types
-# KEYS (printf %b escapes), then keeps the keyboard open until the command has
-# ended: at its end script(1) would send end-of-file, which would also end a
-# wait for a whole line.
-type_at_prompt() {
-    if ! wait_for_prompt; then
-        : >"$scratch/no-prompt"
-        return
-    fi
-    sleep 1
-    [ -e "$scratch/done" ] && : >"$scratch/early"
-    printf '%b' "$1"
+# wait_for_file NAME: true once $scratch/NAME exists, false if it does not
+# within 10 seconds.
+wait_for_file() {
     tries=100
-    until [ -e "$scratch/done" ]; do
+    until [ -e "$scratch/$1" ]; do
         tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || {
-            : >"$scratch/stuck"
-            return
-        }
+        [ "$tries" -gt 0 ] || return 1
         sleep 0.1
     done
 }
 
-# type_on_terminal KEYS COMMAND...: runs COMMAND on a terminal and types KEYS
-# at its prompt, then checks that the prompt showed, that COMMAND waited for the
-# keys, and that it ended once they were typed.
-type_on_terminal() {
-    keys=$1
-    shift
-    rm -f "$scratch/before" "$scratch/after" "$scratch/done" "$scratch/out" \
-        "$scratch/no-prompt" "$scratch/early" "$scratch/stuck"
-    type_at_prompt "$keys" | on_terminal "$@"
-    check_typed
+# type_keys KEYS: a moment after the prompt, types KEYS (printf %b escapes),
+# noting if the command had ended before them.
+type_keys() {
+    sleep 0.3
+    [ -e "$scratch/done" ] && : >"$scratch/early"
+    printf '%b' "$1"
 }
 
-# check_typed: the prompt showed, the command waited for the keys, and ended
-# once they were typed.
-check_typed() {
-    [ -e "$scratch/no-prompt" ] && fail 'no prompt on the terminal'
+# keyboard HOW: what the keyboard does while the command runs, then it stays
+# open until the shell on the terminal has finished: at its end script(1) would
+# send end-of-file, which would also end a wait for a whole line. HOW is one of
+#   KEYS      type KEYS at the prompt (on the terminal, or in $prompt_file if set)
+#   -         type nothing: the command ends by itself
+#   suspend   at the prompt, Ctrl-Z; once stopped, continue it (fg); at the
+#             prompt shown anew, the key k
+keyboard() {
+    case $1 in
+    -) ;;
+    suspend)
+        wait_for 1 || { : >"$scratch/no-prompt"; return; }
+        type_keys '\032'
+        wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
+        : >"$scratch/continue"
+        wait_for 2 || { : >"$scratch/no-prompt"; return; }
+        type_keys k
+        ;;
+    *)
+        wait_for 1 "${prompt_file:-}" || { : >"$scratch/no-prompt"; return; }
+        type_keys "$1"
+        ;;
+    esac
+    wait_for_file done || : >"$scratch/stuck"
+    wait_for_file finished
+}
+
+# type_on_terminal HOW COMMAND...: runs COMMAND on a terminal with the keyboard
+# doing HOW, then checks that the prompt showed, that COMMAND waited for the
+# keys and ended once they were typed, and that every key typed was read.
+type_on_terminal() {
+    how=$1
+    shift
+    (cd "$scratch" && rm -f before after stopped continue jobs done left finished out \
+        no-prompt not-stopped early stuck)
+    keyboard "$how" | on_terminal "$@"
+    [ -e "$scratch/no-prompt" ] && fail 'no prompt'
+    [ -e "$scratch/not-stopped" ] && fail 'Ctrl-Z did not stop it'
     [ -e "$scratch/early" ] && fail 'returned before a key was pressed'
-    [ -e "$scratch/stuck" ] && fail 'still waiting after the keys were typed'
+    [ -e "$scratch/stuck" ] && fail 'still running after the keys were typed'
+    [ -s "$scratch/left" ] && fail "typed but never read: $(od -An -c "$scratch/left")"
 }

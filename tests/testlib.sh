@@ -3,21 +3,20 @@
 # removed on exit, and checks that report each failure and let the script go on,
 # so that one run shows every fault. End a script with `finish`.
 
+test_dir=$(dirname "$0")
 failures=0
 case_name=setup
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
 
-# write_six_lines LINE_END FILE: the program's six lines, each ended by LINE_END
-# (a printf escape: '\n', or '\r\n' for the Windows console's text mode).
+# write_six_lines LINE_END FILE: the program's six lines, as expected_output.txt
+# holds them, each ended by LINE_END instead: '\n', or '\r\n' for a terminal
+# and for the Windows console's text mode.
 write_six_lines() {
-    printf "%s$1" \
-        'One arg constructor: 11' \
-        'Inside function f()' \
-        'CopyTest object with data member i = 77' \
-        'CopyTest object with data member i = 11' \
-        'Outside function f()' \
-        'CopyTest object with data member i = 11' >"$2"
+    case $1 in
+    '\n') cp "$test_dir/expected_output.txt" "$2" ;;
+    '\r\n') sed 's/$/\r/' "$test_dir/expected_output.txt" >"$2" ;;
+    esac
 }
 
 fail() {
