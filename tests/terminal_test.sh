@@ -32,7 +32,9 @@ printf '#!/bin/sh\n%s\n%s\n' \
 chmod +x "$scratch/gate/Pause"
 
 # The command each case runs, with exit_reason reporting how it ended:
-#   stand-in          the stand-in alone
+#   stand-in          the stand-in alone, its process number in $scratch/pid
+#   stand-in-job      the stand-in alone as the job, as when typed at a prompt:
+#                     the shell sees it stop only once it has stopped itself
 #   stand-in>file     the stand-in, its output to $scratch/file
 #   stand-in>gone     the stand-in, its output a pipe whose reader has gone
 #   program           the program, with the stand-in first on PATH
@@ -40,11 +42,19 @@ chmod +x "$scratch/gate/Pause"
 #                     lines and goes before the pause starts
 #   bare-path         the program in an empty environment whose PATH holds only
 #                     the stand-in's folder: no stty, no dd
-# run_case HOW WHAT: runs WHAT on a terminal, the keyboard doing HOW.
+# run_case HOW WHAT: runs WHAT on a terminal, the keyboard doing HOW; how it
+# ended is then in $report: exit_reason's report, or the shell's status.
 run_case() {
     report=$scratch/end
     case $2 in
-    stand-in) type_on_terminal "$1" "$exit_reason" "$report" "$stand_in_dir/Pause" ;;
+    stand-in)
+        type_on_terminal "$1" "$exit_reason" "$report" \
+            sh -c 'echo $$ >"$2"; exec "$1"' sh "$stand_in_dir/Pause" "$scratch/pid"
+        ;;
+    stand-in-job)
+        report=$scratch/status
+        type_on_terminal "$1" "$stand_in_dir/Pause"
+        ;;
     stand-in\>file)
         prompt_file=$scratch/file type_on_terminal "$1" "$exit_reason" "$report" \
             sh -c 'exec "$1" >"$2"' sh "$stand_in_dir/Pause" "$scratch/file"
@@ -76,13 +86,16 @@ run_case() {
 }
 
 # Columns: case, what runs, the keyboard (keys typed at the prompt as printf %b
-# escapes, - for none, or suspend), how it ends (exit status or signal), and
+# escapes, - for none, suspend, or a signal sent to it), how it ends (exit status or signal), and
 # the expected terminal output.
 cases='
 key                   stand-in          k         0        prompt
 interrupt             stand-in          \003      SIGINT   prompt
+quit                  stand-in          \034      SIGQUIT  prompt
+terminated            stand-in          TERM      SIGTERM  prompt
+hung-up               stand-in          HUP       SIGHUP   prompt
 arrow-key             stand-in          \033[A    0        prompt
-suspend-and-continue  stand-in          suspend   0        prompt+prompt
+suspend-and-continue  stand-in-job      suspend   0        prompt+prompt
 output-to-file        stand-in>file     k         0        none
 output-gone           stand-in>gone     -         SIGPIPE  none
 program-key           program           k         0        six+prompt
@@ -95,11 +108,11 @@ while read -r case_name what how end expected_out; do
     [ -n "$case_name" ] || continue
     rm -f "$scratch/end" "$scratch/file"
     run_case "$how" "$what"
-    expect_end "$end" "$scratch/end"
+    expect_end "$end" "$report"
     expect_bytes 'terminal output' "$scratch/$expected_out" "$scratch/out"
     expect_bytes 'terminal settings' "$scratch/before" "$scratch/after"
     [ -e "$scratch/stopped" ] &&
-        expect_bytes 'terminal settings while stopped' "$scratch/before" "$scratch/stopped"
+        expect_bytes 'terminal settings while stopped' "$scratch/before" "$scratch/while-stopped"
     [ "$what" = 'stand-in>file' ] &&
         expect_bytes 'the file' "$scratch/prompt-in-file" "$scratch/file"
 done <<EOF

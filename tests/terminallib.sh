@@ -9,9 +9,10 @@
 # $scratch/out. The shell inside runs COMMAND as a foreground job of its own
 # and records, in $scratch:
 #   before, after  the terminal's settings before COMMAND and after its end
-#   stopped        the settings while COMMAND was stopped (Ctrl-Z), if it was;
-#                  the shell then puts COMMAND back in the foreground (fg) once
-#                  $scratch/continue exists
+#   stopped        COMMAND has stopped (Ctrl-Z); once $scratch/continue
+#                  exists, the shell records the terminal's settings in
+#                  while-stopped and puts COMMAND back in the foreground (fg)
+#   status         COMMAND's exit status, as the shell reports it
 #   done           COMMAND has ended
 #   left           what was typed but never read, read once COMMAND has ended
 #   finished       all of the above is done
@@ -29,12 +30,16 @@ on_terminal() {
         trap : INT QUIT
         stty -g >"$MARK/before"
         sh "$MARK/command"
+        status=$?
         jobs >"$MARK/jobs"
         if [ -s "$MARK/jobs" ]; then
-            stty -g >"$MARK/stopped"
+            : >"$MARK/stopped"
             until [ -e "$MARK/continue" ]; do sleep 0.1; done
+            stty -g >"$MARK/while-stopped"
             fg >/dev/null
+            status=$?
         fi
+        echo "$status" >"$MARK/status"
         : >"$MARK/done"
         stty -g >"$MARK/after"
         stty -icanon min 0 time 2
@@ -42,12 +47,15 @@ on_terminal() {
         : >"$MARK/finished"' /dev/null >"$scratch/out"
 }
 
-# wait_for PROMPTS [FILE]: true once FILE ($scratch/out, what the terminal
-# shows, by default) holds the pause's prompt PROMPTS times, false if it does
+# wait_for PROMPTS [FILE [ENDING]]: true once FILE ($scratch/out, what the
+# terminal shows, by default) holds the pause's prompt PROMPTS times, each
+# followed by ENDING (a regular expression; none by default); false if it does
 # not within 10 seconds. The stand-in shows it once it is ready for a key.
 wait_for() {
     tries=100
-    until [ "$(grep -o 'Press any key' "${2:-$scratch/out}" 2>/dev/null | wc -l)" -ge "$1" ]; do
+    while :; do
+        count=$(grep -c "Press any key.*${3:-}" "${2:-$scratch/out}" 2>/dev/null)
+        [ "${count:-0}" -lt "$1" ] || return 0
         tries=$((tries - 1))
         [ "$tries" -gt 0 ] || return 1
         sleep 0.1
@@ -78,11 +86,18 @@ type_keys() {
 # send end-of-file, which would also end a wait for a whole line. HOW is one of
 #   KEYS      type KEYS at the prompt (on the terminal, or in $prompt_file if set)
 #   -         type nothing: the command ends by itself
+#   SIGNAL    at the prompt, send SIGNAL (TERM, say) to the process whose
+#             number is in $scratch/pid
 #   suspend   at the prompt, Ctrl-Z; once stopped, continue it (fg); at the
 #             prompt shown anew, the key k
 keyboard() {
     case $1 in
     -) ;;
+    TERM | HUP)
+        wait_for 1 || { : >"$scratch/no-prompt"; return; }
+        sleep 0.3
+        kill -s "$1" "$(cat "$scratch/pid")"
+        ;;
     suspend)
         wait_for 1 || { : >"$scratch/no-prompt"; return; }
         type_keys '\032'
@@ -106,7 +121,7 @@ keyboard() {
 type_on_terminal() {
     how=$1
     shift
-    (cd "$scratch" && rm -f before after stopped continue jobs done left finished out \
+    (cd "$scratch" && rm -f before after stopped while-stopped continue jobs status done left finished out \
         no-prompt not-stopped early stuck)
     keyboard "$how" | on_terminal "$@"
     [ -e "$scratch/no-prompt" ] && fail 'no prompt'
