@@ -30,7 +30,12 @@ make_pause() {
 }
 make_pause record 'printf "stub output\n" 2>/dev/null'
 make_pause fail 'exit 3'
-make_pause killed 'kill -s KILL $$'
+# The shell that system() starts for "Pause" dies of the signal with the stub,
+# so that system() reports a death by that signal, not the shell's status 128+N.
+# (A shell that ran the stub in its own place would be the program: spared.)
+for signal in KILL TERM; do
+    make_pause "$signal" "[ \"\$(cat /proc/\$PPID/comm 2>/dev/null)\" = sh ] && kill -s $signal \$PPID; kill -s $signal \$\$"
+done
 # Ctrl-C or Ctrl-\ at a terminal signals its whole foreground process group.
 make_pause interrupt 'kill -s INT 0; sleep 5'
 make_pause quit 'kill -s QUIT 0; sleep 5'
@@ -51,7 +56,8 @@ cases='
 plain                 record     file    0        six+stub    once  none
 no-pause              missing    file    0        six         -     any
 pause-fails           fail       file    0        six         once  none
-pause-killed          killed     file    0        six         once  any
+pause-killed          KILL       file    0        six         once  any
+pause-terminated      TERM       file    0        six         once  any
 pause-interrupted     interrupt  file    SIGINT   six         once  none
 pause-quit            quit       file    SIGQUIT  six         once  none
 interrupted-dev-full  interrupt  full    SIGINT   -           once  error
