@@ -9,6 +9,10 @@
 set(CMAKE_INSTALL_DOCDIR share/doc/copy-demo CACHE PATH "Documentation (DATAROOTDIR/doc/copy-demo)")
 include(GNUInstallDirs)
 
+# Folders the install creates are rwxr-xr-x whatever the umask, as in a package.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 if(WIN32)
     install(TARGETS copy_demo RUNTIME DESTINATION . COMPONENT program)
     install(FILES README.md DESTINATION . COMPONENT program)

@@ -1,7 +1,11 @@
-# Packages, made by CPack from the install (cmake/Install.cmake): a .tar.gz and
-# a Debian package on Linux, a .zip for Windows. Binaries are stripped.
-#   cpack --config CPackConfig.cmake -G "TGZ;DEB"     (make package)
-#   cpack --config CPackConfig.cmake -G ZIP           (make windows-package)
+# Packages, made by CPack from the install (cmake/Install.cmake), binaries
+# stripped. What a build packages follows from how it links:
+#   Windows                      a .zip, the program linked statically (no DLLs)
+#   POSIX, linked statically     a .tar.gz, for any glibc Linux
+#   POSIX, linked dynamically    a Debian package, its Depends computed from the
+#                                libraries the program uses (dpkg-shlibdeps)
+# `make package` makes the .tar.gz from the release preset and the .deb from
+# the deb preset; `make windows-package` the .zip from the windows preset.
 
 set(COPY_DEMO_DEB_MAINTAINER "copy_demo authors <copy-demo@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
@@ -16,9 +20,13 @@ set(CPACK_SOURCE_GENERATOR "")
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win64)
+elseif(COPY_DEMO_LINKED_STATICALLY)
+    set(CPACK_GENERATOR TGZ)
 else()
-    set(CPACK_GENERATOR "TGZ;DEB")
+    set(CPACK_GENERATOR DEB)
 endif()
+# Read when packages are made (cmake/CPackProjectConfig.cmake).
+set(CPACK_COPY_DEMO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 
 # Every generator packs all components into one package: the program and its
 # documents, plus the licence file (archives) or Debian's own files (.deb). The

@@ -1,90 +1,144 @@
 #!/bin/sh
-# Tests of the Linux packages, made by CPack into the scratch folder: the files
-# of the .tar.gz and of the Debian package, the package's name and version,
-# stripped binaries, manual pages that render cleanly, lintian's verdict, and
-# dpkg installing and removing it in a root folder of the test's own.
-# Usage: package_test.sh CPACK BUILD_DIR VERSION NM
+# Tests of a Linux package, made by CPack into the scratch folder under umask
+# 002: the .tar.gz of a static build, or the Debian package of a dynamic one.
+# Checks the files and their modes, stripped binaries, and for the .deb its
+# fields, a dynamically linked program whose Depends dpkg-shlibdeps computed,
+# the licence in its copyright file, manual pages that render cleanly,
+# lintian's verdict, and dpkg installing and removing it in a root of the
+# test's own.
+# Usage: package_test.sh tgz|deb CPACK BUILD_DIR VERSION NM SOURCE_DIR
 set -u
-cpack=$1
-build_dir=$2
-version=$3
-nm=$4
+kind=$1
+cpack=$2
+build_dir=$3
+version=$4
+nm=$5
+source_dir=$6
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
 case_name=cpack
 packages=$scratch/packages
-"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$packages" >"$scratch/cpack.log" 2>&1 ||
+(umask 002 && "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$packages") \
+    >"$scratch/cpack.log" 2>&1 ||
     { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
-tarball=$packages/copy_demo-$version-Linux.tar.gz
-deb=$(echo "$packages/copy-demo_${version}_"*.deb)
 
 # The files, without the folders, of a listing of tar's or dpkg-deb's.
 files_of() {
     sed 's|^\./||; /\/$/d' | LC_ALL=C sort
 }
 
-case_name=tarball
-top=copy_demo-$version-Linux
-printf "$top/%s\n" bin/Pause bin/copy_demo share/doc/copy-demo/LICENSE \
-    share/doc/copy-demo/README.md share/man/man1/Pause.1.gz \
-    share/man/man1/copy_demo.1.gz >"$scratch/expected"
-tar -tzf "$tarball" | files_of >"$scratch/listed"
-expect_bytes 'files of the .tar.gz' "$scratch/expected" "$scratch/listed"
-mkdir "$scratch/tarball"
-tar -xzf "$tarball" -C "$scratch/tarball" &&
-    expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
+# expect_standard_modes LISTING: in a `tar -tv` listing, folders are
+# rwxr-xr-x, programs (in bin/) rwxr-xr-x, other files rw-r--r--, all root's.
+expect_standard_modes() {
+    awk '{
+        mode = $1; owner = $2; path = $NF
+        if (mode ~ /^d/) expected = "drwxr-xr-x"
+        else if (path ~ /\/bin\/[^\/]+$/) expected = "-rwxr-xr-x"
+        else expected = "-rw-r--r--"
+        if (mode != expected || owner != "root/root")
+            print path ": " mode " " owner ", expected " expected " root/root"
+    }' "$1" >"$scratch/bad-modes"
+    [ -s "$scratch/bad-modes" ] && fail "modes: $(cat "$scratch/bad-modes")"
+}
 
-case_name=deb
-printf 'usr/%s\n' bin/Pause bin/copy_demo share/doc/copy-demo/README.md \
-    share/doc/copy-demo/changelog.gz share/doc/copy-demo/copyright \
-    share/lintian/overrides/copy-demo share/man/man1/Pause.1.gz \
-    share/man/man1/copy_demo.1.gz >"$scratch/expected"
-dpkg-deb --fsys-tarfile "$deb" | tar -t | files_of >"$scratch/listed"
-expect_bytes 'files of the .deb' "$scratch/expected" "$scratch/listed"
-printf 'Package: copy-demo\nVersion: %s\n' "$version" >"$scratch/expected"
-dpkg-deb --field "$deb" Package Version >"$scratch/fields"
-expect_bytes 'package fields' "$scratch/expected" "$scratch/fields"
+check_tarball() {
+    tarball=$packages/copy_demo-$version-Linux.tar.gz
+    top=copy_demo-$version-Linux
+    printf "$top/%s\n" bin/Pause bin/copy_demo share/doc/copy-demo/LICENSE \
+        share/doc/copy-demo/README.md share/man/man1/Pause.1.gz \
+        share/man/man1/copy_demo.1.gz >"$scratch/expected"
+    tar -tzf "$tarball" | files_of >"$scratch/listed"
+    expect_bytes 'files of the .tar.gz' "$scratch/expected" "$scratch/listed"
+    tar -tvzf "$tarball" >"$scratch/listing"
+    expect_standard_modes "$scratch/listing"
+    mkdir "$scratch/tarball"
+    tar -xzf "$tarball" -C "$scratch/tarball" &&
+        expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
+}
 
-dpkg-deb --extract "$deb" "$scratch/deb"
-expect_stripped "$nm" "$scratch/deb/usr/bin/copy_demo"
-for page in copy_demo.1.gz Pause.1.gz; do
-    case_name=man-$page
-    MANWIDTH=80 man --warnings -l "$scratch/deb/usr/share/man/man1/$page" \
-        >"$scratch/page" 2>"$scratch/warnings"
-    expect_status 0 $?
-    [ -s "$scratch/page" ] || fail 'renders empty'
-    [ -s "$scratch/warnings" ] && fail "renders with warnings: $(cat "$scratch/warnings")"
-done
+check_deb() {
+    deb=$(echo "$packages/copy-demo_${version}_"*.deb)
+    printf 'usr/%s\n' bin/Pause bin/copy_demo share/doc/copy-demo/README.md \
+        share/doc/copy-demo/changelog.gz share/doc/copy-demo/copyright \
+        share/man/man1/Pause.1.gz share/man/man1/copy_demo.1.gz >"$scratch/expected"
+    dpkg-deb --fsys-tarfile "$deb" | tar -t | files_of >"$scratch/listed"
+    expect_bytes 'files of the .deb' "$scratch/expected" "$scratch/listed"
+    dpkg-deb --fsys-tarfile "$deb" | tar -tv >"$scratch/listing"
+    expect_standard_modes "$scratch/listing"
+    printf 'Package: copy-demo\nVersion: %s\n' "$version" >"$scratch/expected"
+    dpkg-deb --field "$deb" Package Version >"$scratch/fields"
+    expect_bytes 'package fields' "$scratch/expected" "$scratch/fields"
 
-# dpkg -i and -r in a scratch root, with a database of its own: the installed
-# program runs by name, and removing the package leaves none of its files.
-case_name=dpkg-install
-if [ "$(id -u)" -eq 0 ]; then
-    root=$scratch/root
-    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
-    : >"$root/var/lib/dpkg/status"
-    dpkg --root="$root" --install "$deb" >"$scratch/dpkg.log" 2>&1
-    expect_status 0 $?
-    write_six_lines '\n' "$scratch/expected"
-    printf 'Press any key to continue . . . \n' >>"$scratch/expected"
-    PATH="$root/usr/bin:$PATH" copy_demo </dev/null >"$scratch/out"
-    expect_status 0 $?
-    expect_bytes 'output of the installed program' "$scratch/expected" "$scratch/out"
-    dpkg --root="$root" --remove copy-demo >>"$scratch/dpkg.log" 2>&1
-    expect_status 0 $?
-    [ -z "$(find "$root/usr" -type f 2>/dev/null)" ] || fail 'files left after dpkg --remove'
-else
-    echo 'not root: dpkg install case left out'
-fi
+    dpkg-deb --extract "$deb" "$scratch/deb"
+    program=$scratch/deb/usr/bin/copy_demo
+    expect_stripped "$nm" "$program"
 
-case_name=lintian
-# As root, lintian says it would rather not be; that is all it may say.
-lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1
-expect_status 0 $?
-if grep -v 'running with root privileges' "$scratch/lintian" | grep -q .; then
-    fail 'lintian reports:'
-    cat "$scratch/lintian" >&2
-fi
+    case_name=dynamic-with-depends
+    depends=$(dpkg-deb --field "$deb" Depends)
+    for library in libc6 libstdc++6; do
+        case $depends in
+        *"$library (>= "*) ;;
+        *) fail "Depends is '$depends': no versioned $library" ;;
+        esac
+    done
+    objdump -p "$program" 2>/dev/null | grep -q 'NEEDED.*libstdc++' ||
+        fail 'the program does not use the shared C++ library'
+
+    case_name=copyright
+    # The body below "License: Expat", indented one blank, " ." for an empty
+    # line, is LICENSE below its copyright line.
+    sed -n '/^License: Expat$/,$p' "$scratch/deb/usr/share/doc/copy-demo/copyright" |
+        sed '1d; s/^ //; s/^\.$//' >"$scratch/licence-in-copyright"
+    sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '1{/^$/d}' >"$scratch/licence"
+    expect_bytes 'licence text in the copyright file' "$scratch/licence" \
+        "$scratch/licence-in-copyright"
+
+    for page in copy_demo.1.gz Pause.1.gz; do
+        case_name=man-$page
+        MANWIDTH=80 man --warnings -l "$scratch/deb/usr/share/man/man1/$page" \
+            >"$scratch/page" 2>"$scratch/warnings"
+        expect_status 0 $?
+        [ -s "$scratch/page" ] || fail 'renders empty'
+        [ -s "$scratch/warnings" ] && fail "renders with warnings: $(cat "$scratch/warnings")"
+    done
+
+    # dpkg -i and -r in a scratch root, with a database of its own: the
+    # installed program runs by name, and removing the package leaves none of
+    # its files. The machine's own libraries serve the program.
+    case_name=dpkg-install
+    if [ "$(id -u)" -eq 0 ]; then
+        root=$scratch/root
+        mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+        : >"$root/var/lib/dpkg/status"
+        dpkg --root="$root" --force-depends --install "$deb" >"$scratch/dpkg.log" 2>&1
+        expect_status 0 $?
+        write_six_lines '\n' "$scratch/expected"
+        printf 'Press any key to continue . . . \n' >>"$scratch/expected"
+        PATH="$root/usr/bin:$PATH" copy_demo </dev/null >"$scratch/out"
+        expect_status 0 $?
+        expect_bytes 'output of the installed program' "$scratch/expected" "$scratch/out"
+        dpkg --root="$root" --remove copy-demo >>"$scratch/dpkg.log" 2>&1
+        expect_status 0 $?
+        [ -z "$(find "$root/usr" -type f 2>/dev/null)" ] || fail 'files left after dpkg --remove'
+    else
+        echo 'not root: dpkg install case left out'
+    fi
+
+    case_name=lintian
+    # As root, lintian says it would rather not be; that is all it may say.
+    lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1
+    expect_status 0 $?
+    if grep -v 'running with root privileges' "$scratch/lintian" | grep -q .; then
+        fail 'lintian reports:'
+        cat "$scratch/lintian" >&2
+    fi
+}
+
+case_name=$kind
+case $kind in
+tgz) check_tarball ;;
+deb) check_deb ;;
+esac
 
 finish
