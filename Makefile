@@ -48,9 +48,14 @@ test: build
 install: build
 	$(CMAKE) --install $(RELEASE_DIR) --strip $(INSTALL_FLAGS)
 
-# A .tar.gz and a Debian package of the release build, in its folder.
+# The Linux packages: a .tar.gz of the release build (static, for any glibc
+# Linux) in build/, and a Debian package of the deb preset's build (dynamic,
+# built with Debian's flags as a Debian package is) in build-deb/.
 package: build
 	$(CMAKE) --build --preset release --target package
+	$(hardened_flags) && $(CMAKE) --preset deb $(CMAKE_FLAGS) && \
+	    $(CMAKE) --build --preset deb --parallel $(JOBS) && \
+	    $(CMAKE) --build --preset deb --target package
 
 # workflow PRESET: configure, build and test PRESET, as
 # `cmake --workflow --preset PRESET` does, with CMAKE_FLAGS and CTEST_FLAGS.

@@ -1,0 +1,68 @@
+#!/bin/sh
+# The packages are the same bytes whoever builds them: two copies of the source,
+# in different folders (the second's path holds a space), each build its
+# packages with make, one under umask 022 and the other, later, under umask 002;
+# the .tar.gz, the .deb and the Windows .zip must compare equal. File times in
+# them come from SOURCE_DATE_EPOCH when it is set, else from the changelog.
+# Usage: reproducible_test.sh SOURCE_DIR CPACK
+set -u
+source_dir=$1
+cpack=$2
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
+
+if command -v x86_64-w64-mingw32-g++ >/dev/null; then
+    targets='package windows-package'
+    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build-windows/copy_demo-*-win64.zip'
+else
+    echo 'x86_64-w64-mingw32-g++ not found: the .zip is left out'
+    targets=package
+    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb'
+fi
+
+# build_packages FOLDER UMASK: copies the source, without its build folders,
+# into FOLDER and makes the packages there under UMASK.
+build_packages() {
+    mkdir "$1"
+    (cd "$source_dir" && tar -cf - --exclude='./build' --exclude='./build-*' --exclude=./.git .) |
+        (cd "$1" && tar -xf -)
+    (cd "$1" && umask "$2" && make $targets) >"$1.log" 2>&1 ||
+        { fail "make $targets failed in $1:"; tail -n 30 "$1.log" >&2; }
+}
+
+case_name=build
+build_packages "$scratch/first" 022
+build_packages "$scratch/second copy" 002
+
+case_name=compare
+for pattern in $packages; do
+    # shellcheck disable=SC2086 # the pattern names one file
+    first=$(echo "$scratch/first/"$pattern)
+    # shellcheck disable=SC2086
+    second=$(echo "$scratch/second copy/"$pattern)
+    [ -f "$first" ] && [ -f "$second" ] || { fail "no $pattern"; continue; }
+    cmp "$first" "$second" >&2 || fail "${first##*/} differs between the two builds"
+done
+
+# The times in the .tar.gz: the changelog's date, or SOURCE_DATE_EPOCH's.
+case_name=times
+changelog_date=$(sed -n 's/^ -- .*  //p' "$source_dir/packaging/debian/changelog" | head -n 1)
+tar_times() {
+    tar -tvzf "$1" --full-time | awk '{ print $4 " " $5 }' | sort -u
+}
+# shellcheck disable=SC2086
+tarball=$(echo "$scratch/first/"build/copy_demo-*-Linux.tar.gz)
+TZ=UTC0 date -d "$changelog_date" '+%Y-%m-%d %H:%M:%S' >"$scratch/expected"
+TZ=UTC0 tar_times "$tarball" >"$scratch/times"
+expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+
+echo '2001-09-09 01:46:40' >"$scratch/expected"
+(cd "$scratch/first/build" &&
+    SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)
+# shellcheck disable=SC2086
+TZ=UTC0 tar_times "$(echo "$scratch/epoch/"copy_demo-*-Linux.tar.gz)" >"$scratch/times"
+expect_bytes 'file times with SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+
+finish
