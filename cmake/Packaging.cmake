@@ -27,6 +27,10 @@ else()
 endif()
 # Read when packages are made (cmake/CPackProjectConfig.cmake).
 set(CPACK_COPY_DEMO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(CPACK_COPY_DEMO_AR "${CMAKE_AR}")
+    set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/DebArchiveModes.cmake")
+endif()
 
 # Every generator packs all components into one package: the program and its
 # documents, plus the licence file (archives) or Debian's own files (.deb). The

@@ -2,8 +2,10 @@
 # The packages are the same bytes whoever builds them: two copies of the source,
 # in different folders (the second's path holds a space), each build its
 # packages with make, one under umask 022 and the other, later, under umask 002;
-# the .tar.gz, the .deb and the Windows .zip must compare equal. File times in
-# them come from SOURCE_DATE_EPOCH when it is set, else from the changelog.
+# the .tar.gz, the .deb and the Windows .zip must compare equal, and so must
+# the programs as built, before any stripping (no build path, no link time in
+# them). File times in the packages come from SOURCE_DATE_EPOCH when it is
+# set, else from the changelog.
 # Usage: reproducible_test.sh SOURCE_DIR CPACK
 set -u
 source_dir=$1
@@ -15,11 +17,12 @@ unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
     targets='package windows-package'
-    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build-windows/copy_demo-*-win64.zip'
+    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build-windows/copy_demo-*-win64.zip
+              build/copy_demo build-deb/copy_demo build-windows/copy_demo.exe'
 else
     echo 'x86_64-w64-mingw32-g++ not found: the .zip is left out'
     targets=package
-    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb'
+    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build/copy_demo build-deb/copy_demo'
 fi
 
 # build_packages FOLDER UMASK: copies the source, without its build folders,
@@ -43,7 +46,7 @@ for pattern in $packages; do
     # shellcheck disable=SC2086
     second=$(echo "$scratch/second copy/"$pattern)
     [ -f "$first" ] && [ -f "$second" ] || { fail "no $pattern"; continue; }
-    cmp "$first" "$second" >&2 || fail "${first##*/} differs between the two builds"
+    cmp "$first" "$second" >&2 || fail "$pattern differs between the two builds"
 done
 
 # The times in the .tar.gz: the changelog's date, or SOURCE_DATE_EPOCH's.

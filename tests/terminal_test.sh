@@ -5,11 +5,13 @@
 # terminal's settings as it found them however it ends: a key, Ctrl-C, an
 # output that has gone, or a suspend (Ctrl-Z) and fg. Ctrl-C at the pause ends
 # the stand-in and the program as interrupted commands, by SIGINT.
-# Usage: terminal_test.sh STAND_IN_PAUSE_DIR PROGRAM EXIT_REASON
+# The cases are in terminal_cases.txt; CASE runs one of them alone.
+# Usage: terminal_test.sh STAND_IN_PAUSE_DIR PROGRAM EXIT_REASON [CASE]
 set -u
 stand_in_dir=$1
 program=$2
 exit_reason=$3
+only=${4:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 # shellcheck source=terminallib.sh
@@ -85,27 +87,11 @@ run_case() {
     esac
 }
 
-# Columns: case, what runs, the keyboard (keys typed at the prompt as printf %b
-# escapes, - for none, suspend, or a signal sent to it), how it ends (exit status or signal), and
-# the expected terminal output.
-cases='
-key                   stand-in          k         0        prompt
-interrupt             stand-in          \003      SIGINT   prompt
-quit                  stand-in          \034      SIGQUIT  prompt
-terminated            stand-in          TERM      SIGTERM  prompt
-hung-up               stand-in          HUP       SIGHUP   prompt
-arrow-key             stand-in          \033[A    0        prompt
-suspend-and-continue  stand-in-job      suspend   0        prompt+prompt
-output-to-file        stand-in>file     k         0        none
-output-gone           stand-in>gone     -         SIGPIPE  none
-program-key           program           k         0        six+prompt
-program-interrupt     program           \003      SIGINT   six+prompt
-program-output-gone   program>six-only  -         0        none
-bare-path-key         bare-path         k         0        six+prompt
-'
-
-while read -r case_name what how end expected_out; do
-    [ -n "$case_name" ] || continue
+ran=0
+while read -r case_name what how end expected_out <&3; do
+    case $case_name in '' | '#'*) continue ;; esac
+    [ -z "$only" ] || [ "$case_name" = "$only" ] || continue
+    ran=$((ran + 1))
     rm -f "$scratch/end" "$scratch/file"
     run_case "$how" "$what"
     expect_end "$end" "$report"
@@ -115,8 +101,7 @@ while read -r case_name what how end expected_out; do
         expect_bytes 'terminal settings while stopped' "$scratch/before" "$scratch/while-stopped"
     [ "$what" = 'stand-in>file' ] &&
         expect_bytes 'the file' "$scratch/prompt-in-file" "$scratch/file"
-done <<EOF
-$cases
-EOF
+done 3<"$test_dir/terminal_cases.txt"
+[ "$ran" -gt 0 ] || fail "no case named '$only'"
 
 finish

@@ -15,7 +15,8 @@
 #   status         COMMAND's exit status, as the shell reports it
 #   done           COMMAND has ended
 #   left           what was typed but never read, read once COMMAND has ended
-#   finished       all of the above is done
+#   finished       all of the above is done; echo is off, so that the end of
+#                  file script(1) sends once the keyboard closes shows nothing
 on_terminal() {
     {
         printf 'exec'
@@ -42,7 +43,7 @@ on_terminal() {
         echo "$status" >"$MARK/status"
         : >"$MARK/done"
         stty -g >"$MARK/after"
-        stty -icanon min 0 time 2
+        stty -icanon -echo min 0 time 2
         dd bs=64 count=1 of="$MARK/left" 2>/dev/null
         : >"$MARK/finished"' /dev/null >"$scratch/out"
 }
