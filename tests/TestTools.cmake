@@ -12,6 +12,7 @@ find_program(COPY_DEMO_TOOL_dpkg-deb dpkg-deb)
 find_program(COPY_DEMO_TOOL_dpkg-shlibdeps dpkg-shlibdeps)
 find_program(COPY_DEMO_TOOL_lintian lintian)
 find_program(COPY_DEMO_TOOL_man man)
+find_program(COPY_DEMO_TOOL_make make)
 if(COPY_DEMO_TOOL_script)
     execute_process(COMMAND ${COPY_DEMO_TOOL_script} --version
         OUTPUT_VARIABLE script_version ERROR_QUIET)
@@ -22,11 +23,16 @@ if(COPY_DEMO_TOOL_script)
     endif()
 endif()
 
-# copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [ARGS ARG...]): registers test
-# NAME, which runs the sh script SCRIPT from this folder with ARGS, if every
-# TOOL was found; otherwise leaves it out with a message naming the tool.
+# copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...] [ARGS ARG...]):
+# registers test NAME, which runs the sh script SCRIPT from this folder with
+# ARGS, if every TOOL was found; otherwise leaves it out with a message naming
+# the tool. The labels in use:
+#   slow         takes many seconds (fresh configures, packages): left out of
+#                make test, run by make check and CI
+#   independent  tests no build of the program (the stand-in, the sources), so
+#                CI runs it for one build only
 function(copy_demo_add_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "NEEDS;ARGS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "NEEDS;LABELS;ARGS")
     foreach(tool IN LISTS arg_NEEDS)
         if(NOT COPY_DEMO_TOOL_${tool})
             message(STATUS "copy_demo: ${tool} not found; test ${name} left out")
@@ -35,5 +41,9 @@ function(copy_demo_add_test name script)
     endforeach()
     add_test(NAME ${name}
         COMMAND ${COPY_DEMO_SH} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS "${arg_LABELS}")
+    if("slow" IN_LIST arg_LABELS)
+        # Busy on every core: alone, so that the others' timings hold.
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL ON TIMEOUT 300)
+    endif()
 endfunction()

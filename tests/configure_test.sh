@@ -2,14 +2,15 @@
 # Tests of the build's options: each case configures a fresh build folder and
 # checks that the configure succeeds or stops with its message, how the program
 # will be linked, and which tests are left out on a machine without their tools.
-# Usage: configure_test.sh CMAKE CTEST SOURCE_DIR GENERATOR CXX_COMPILER C_COMPILER
+# Usage: configure_test.sh CMAKE CTEST CPACK SOURCE_DIR GENERATOR CXX_COMPILER C_COMPILER
 set -u
 cmake=$1
 ctest=$2
-source_dir=$3
-generator=$4
-cxx=$5
-cc=$6
+cpack=$3
+source_dir=$4
+generator=$5
+cxx=$6
+cc=$7
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -112,10 +113,33 @@ case_name=without-test-tools
 configure_native bare
 expect_status 0 $?
 expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
-expect_log 'copy_demo: script not found; test terminal left out'
+expect_log 'copy_demo: script not found; test terminal.key left out'
 expect_log 'copy_demo: valgrind not found; test startup_cost left out'
+expect_tests copy_demo configure package reproducible
+
+case_name=dynamic-without-lintian
+configure_native bare -DCOPY_DEMO_STATIC=OFF
+expect_status 0 $?
 expect_log 'copy_demo: lintian not found; test package left out'
-expect_tests copy_demo configure
+
+# A new version in CMakeLists.txt: the build goes on as before, and only making
+# packages stops, until the changelog has an entry for the version.
+case_name=version-bump
+mkdir "$scratch/bumped"
+(cd "$source_dir" && tar -cf - --exclude='./build' --exclude='./build-*' --exclude=./.git .) |
+    (cd "$scratch/bumped" && tar -xf -)
+sed -i 's/^    VERSION [0-9.]*$/    VERSION 99.0.0/' "$scratch/bumped/CMakeLists.txt"
+real_source_dir=$source_dir
+source_dir=$scratch/bumped
+configure_native all
+expect_status 0 $?
+source_dir=$real_source_dir
+"$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
+expect_status 0 $?
+(cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
+[ $? -ne 0 ] || fail 'cpack made packages without a changelog entry for 99.0.0'
+grep -q 'packaging/debian/changelog: its newest entry is for version 1' "$build.cpack.log" ||
+    fail "cpack's message names no changelog: $(cat "$build.cpack.log")"
 
 if command -v ninja >/dev/null; then
     case_name=multi-config-is-dynamic
