@@ -1,9 +1,10 @@
 # Short forms of the CMake presets in CMakePresets.json, where each build
 # configuration is spelled once. A fresh clone needs nothing else: `make run`
-# shows the demonstration, `make test` runs the tests; the other checks each
-# build in a folder of their own (see the README).
-# Extra CMake settings go in CMAKE_FLAGS, e.g. make test CMAKE_FLAGS=-DCOPY_DEMO_TESTS=OFF;
-# COPY_DEMO_WARNINGS_AS_ERRORS=ON in the environment turns warnings into errors.
+# shows the demonstration, `make test` runs the quick tests, `make check` all
+# that CI checks (see CONTRIBUTING.md).
+# Extra CMake settings go in CMAKE_FLAGS, extra CTest options in CTEST_FLAGS:
+#   make test CMAKE_FLAGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+#   make test CTEST_FLAGS='-R terminal'
 
 CMAKE       ?= cmake
 CTEST       ?= ctest
@@ -13,12 +14,15 @@ JOBS        ?= 2
 
 # The release preset's folder, where make run finds the program.
 RELEASE_DIR := build
+# The folders the configure presets build in: build-NAME, but for release.
+PRESET_DIRS := $(RELEASE_DIR) $(addprefix build-,deb debug clang sanitize memcheck \
+    hardened-gcc hardened-clang lint windows msvc mingw)
 
 # The checks below are recursive makes of their own; their folder names add nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install package clang-test sanitize memcheck \
-        hardened lint windows-test windows-package clean
+.PHONY: all configure build run test check install package clang-test sanitize \
+        memcheck hardened lint windows-test windows-package clean
 
 all: build
 
@@ -40,13 +44,32 @@ run: configure
 	@$(CMAKE) --build --preset release --target copy_demo --parallel $(JOBS)
 	@PATH="$(CURDIR)/platform/posix:$$PATH" $(RELEASE_DIR)/copy_demo
 
+# The quick tests: all but those labelled slow (fresh configures, packages).
 test: build
+	$(CTEST) --preset release --label-exclude slow $(CTEST_FLAGS)
+
+# Everything CI checks, each test that does not depend on the build once: all
+# tests of the release build, the slow ones too; the tests of the program built
+# with clang++, with the sanitizers, under memcheck and with Debian's hardening
+# flags; the linters; the Windows build under Wine; and the packages.
+check: build
 	$(CTEST) --preset release $(CTEST_FLAGS)
+	$(MAKE) clang-test sanitize hardened CTEST_FLAGS="--label-exclude 'slow|independent'"
+	$(MAKE) memcheck lint windows-test package windows-package
+	$(CTEST) --preset deb $(CTEST_FLAGS)
 
 # Installs the program, stripped, under CMAKE_INSTALL_PREFIX (/usr/local unless
 # configured otherwise); INSTALL_FLAGS=--prefix=DIR installs elsewhere.
 install: build
 	$(CMAKE) --install $(RELEASE_DIR) --strip $(INSTALL_FLAGS)
+
+# Debian's build flags (dpkg-buildflags, all hardening on), for the hardened
+# checks and the Debian package.
+hardened_flags = export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
+    CPPFLAGS=$$(dpkg-buildflags --get CPPFLAGS) && \
+    export CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$CPPFLAGS" && \
+    export CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$CPPFLAGS" && \
+    export LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 
 # The Linux packages: a .tar.gz of the release build (static, for any glibc
 # Linux) in build/, and a Debian package of the deb preset's build (dynamic,
@@ -75,13 +98,7 @@ sanitize:
 memcheck:
 	$(call workflow,memcheck)
 
-# The tests of builds with a Debian packager's flags (dpkg-buildflags, all
-# hardening on), with g++ and with clang++.
-hardened_flags = export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
-    CPPFLAGS=$$(dpkg-buildflags --get CPPFLAGS) && \
-    export CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$CPPFLAGS" && \
-    export CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$CPPFLAGS" && \
-    export LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+# The tests of builds with Debian's flags, with g++ and with clang++.
 hardened:
 	$(hardened_flags) && $(call workflow,hardened-gcc)
 	$(hardened_flags) && $(call workflow,hardened-clang)
@@ -101,5 +118,6 @@ windows-package:
 	$(CMAKE) --build --preset windows --parallel $(JOBS)
 	$(CMAKE) --build --preset windows --target package
 
+# Removes the presets' build folders, and nothing else.
 clean:
-	rm -rf $(RELEASE_DIR) build-*
+	rm -rf $(PRESET_DIRS)

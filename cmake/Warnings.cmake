@@ -1,6 +1,6 @@
 # copy_demo_enable_warnings(TARGET): strict warnings for TARGET's own sources,
-# C++ or C, turned into errors, the linker's included, when
-# COPY_DEMO_WARNINGS_AS_ERRORS is on (as .ci/run builds).
+# C++ or C. CMAKE_COMPILE_WARNING_AS_ERROR (on in CI) turns the compiler's into
+# errors; here it turns the GNU linker's into errors too.
 
 function(copy_demo_enable_warnings target)
     set(gnu_cxx "$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>")
@@ -14,14 +14,9 @@ function(copy_demo_enable_warnings target)
             -Wimplicit-fallthrough>
         $<${gnu_cxx}:-Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual>
         $<${msvc}:/W4 /permissive->)
-    if(COPY_DEMO_WARNINGS_AS_ERRORS)
-        target_compile_options(${target} PRIVATE
-            $<${gnu_like}:-Werror>
-            $<${msvc}:/WX>)
-        # A warning from the GNU linker (say, a glibc function that a static
-        # program cannot use) fails the build too.
-        if(NOT APPLE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-            target_link_options(${target} PRIVATE LINKER:--fatal-warnings)
-        endif()
+    # A warning from the GNU linker (say, a glibc function that a static
+    # program cannot use) fails the build too.
+    if(CMAKE_COMPILE_WARNING_AS_ERROR AND NOT APPLE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_link_options(${target} PRIVATE LINKER:--fatal-warnings)
     endif()
 endfunction()
