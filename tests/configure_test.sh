@@ -136,8 +136,9 @@ expect_status 0 $?
 source_dir=$real_source_dir
 "$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
 expect_status 0 $?
-(cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
-[ $? -ne 0 ] || fail 'cpack made packages without a changelog entry for 99.0.0'
+if (cd "$build" && "$cpack") >"$build.cpack.log" 2>&1; then
+    fail 'cpack made packages without a changelog entry for 99.0.0'
+fi
 grep -q 'packaging/debian/changelog: its newest entry is for version 1' "$build.cpack.log" ||
     fail "cpack's message names no changelog: $(cat "$build.cpack.log")"
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Tests of the install: what it puts where, and that the installed program, run
 # by its name with the install's bin folder on PATH, pauses as under make run.
-# Installs into a prefix whose path holds a space, and with DESTDIR.
+# Installs into a prefix whose path holds a space, and with DESTDIR, and leaves
+# the build folder's install manifest alone.
 # Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON NM
 set -u
 cmake=$1
@@ -23,12 +24,23 @@ printf '%s\n' \
     share/man/man1/Pause.1.gz \
     share/man/man1/copy_demo.1.gz >"$scratch/files"
 
+# cmake --install would write the build folder's install_manifest.txt, the
+# user's record of their own install. A copy of the install script writes its
+# manifest here instead; the build folder stays as it was.
+manifest=$build_dir/install_manifest.txt
+[ -e "$manifest" ] && cp -p "$manifest" "$scratch/manifest-before"
+sed "s|file(WRITE \"$build_dir/|file(WRITE \"$scratch/|" "$build_dir/cmake_install.cmake" \
+    >"$scratch/cmake_install.cmake"
+grep -qF "file(WRITE \"$scratch/" "$scratch/cmake_install.cmake" ||
+    fail 'the install script writes no manifest that could be moved here'
+
 # check_install DESTDIR PREFIX: installs with these, then checks the files in
 # the tree that lands at DESTDIR/PREFIX and that the program is stripped, and
 # runs the program from there by name on a terminal: the six lines and the
 # prompt, a wait for a key, status 0.
 check_install() {
-    DESTDIR=$1 "$cmake" --install "$build_dir" --strip --prefix "$2" >/dev/null
+    DESTDIR=$1 "$cmake" -DCMAKE_INSTALL_PREFIX="$2" -DCMAKE_INSTALL_DO_STRIP=1 \
+        -P "$scratch/cmake_install.cmake" >/dev/null
     expect_status 0 $?
     tree=$1$2
 
@@ -47,5 +59,12 @@ check_install '' "$scratch/my prefix"
 
 case_name=destdir
 check_install "$scratch/stage dir" /usr/local
+
+case_name=build-folder-untouched
+if [ -e "$scratch/manifest-before" ]; then
+    expect_bytes 'install_manifest.txt' "$scratch/manifest-before" "$manifest"
+else
+    [ ! -e "$manifest" ] || fail 'install_manifest.txt written in the build folder'
+fi
 
 finish

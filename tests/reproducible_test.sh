@@ -31,6 +31,7 @@ build_packages() {
     mkdir "$1"
     (cd "$source_dir" && tar -cf - --exclude='./build' --exclude='./build-*' --exclude=./.git .) |
         (cd "$1" && tar -xf -)
+    # shellcheck disable=SC2086 # one word per target
     (cd "$1" && umask "$2" && make $targets) >"$1.log" 2>&1 ||
         { fail "make $targets failed in $1:"; tail -n 30 "$1.log" >&2; }
 }
@@ -40,23 +41,29 @@ build_packages "$scratch/first" 022
 build_packages "$scratch/second copy" 002
 
 case_name=compare
+# the_file PATTERN: the one file PATTERN names.
+the_file() {
+    for file in $1; do
+        echo "$file"
+    done
+}
 for pattern in $packages; do
-    # shellcheck disable=SC2086 # the pattern names one file
-    first=$(echo "$scratch/first/"$pattern)
-    # shellcheck disable=SC2086
-    second=$(echo "$scratch/second copy/"$pattern)
-    [ -f "$first" ] && [ -f "$second" ] || { fail "no $pattern"; continue; }
-    cmp "$first" "$second" >&2 || fail "$pattern differs between the two builds"
+    first=$(the_file "$scratch/first/$pattern")
+    second=$(the_file "$scratch/second copy/$pattern")
+    if [ ! -f "$first" ] || [ ! -f "$second" ]; then
+        fail "no $pattern"
+    elif ! cmp "$first" "$second" >&2; then
+        fail "$pattern differs between the two builds"
+    fi
 done
 
 # The times in the .tar.gz: the changelog's date, or SOURCE_DATE_EPOCH's.
-case_name=times
+case_name='times'
 changelog_date=$(sed -n 's/^ -- .*  //p' "$source_dir/packaging/debian/changelog" | head -n 1)
 tar_times() {
     tar -tvzf "$1" --full-time | awk '{ print $4 " " $5 }' | sort -u
 }
-# shellcheck disable=SC2086
-tarball=$(echo "$scratch/first/"build/copy_demo-*-Linux.tar.gz)
+tarball=$(the_file "$scratch/first/build/copy_demo-*-Linux.tar.gz")
 TZ=UTC0 date -d "$changelog_date" '+%Y-%m-%d %H:%M:%S' >"$scratch/expected"
 TZ=UTC0 tar_times "$tarball" >"$scratch/times"
 expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
@@ -64,8 +71,7 @@ expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratc
 echo '2001-09-09 01:46:40' >"$scratch/expected"
 (cd "$scratch/first/build" &&
     SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)
-# shellcheck disable=SC2086
-TZ=UTC0 tar_times "$(echo "$scratch/epoch/"copy_demo-*-Linux.tar.gz)" >"$scratch/times"
+TZ=UTC0 tar_times "$(the_file "$scratch/epoch/copy_demo-*-Linux.tar.gz")" >"$scratch/times"
 expect_bytes 'file times with SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
 
 finish

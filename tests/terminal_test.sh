@@ -28,6 +28,7 @@ printf 'Press any key to continue . . . \n' >"$scratch/prompt-in-file"
 # For output-gone cases: a stand-in that starts only once the reader of the
 # program's output has closed it, so that the stand-in meets a closed pipe.
 mkdir "$scratch/gate"
+# shellcheck disable=SC2016 # expanded by the gate when it runs
 printf '#!/bin/sh\n%s\n%s\n' \
     'until [ -e "$READER_GONE" ]; do sleep 0.05; done' \
     "exec '$stand_in_dir/Pause'" >"$scratch/gate/Pause"
@@ -44,6 +45,8 @@ chmod +x "$scratch/gate/Pause"
 #                     lines and goes before the pause starts
 #   bare-path         the program in an empty environment whose PATH holds only
 #                     the stand-in's folder: no stty, no dd
+# The commands in single quotes are expanded by the shell that runs them.
+# shellcheck disable=SC2016
 # run_case HOW WHAT: runs WHAT on a terminal, the keyboard doing HOW; how it
 # ended is then in $report: exit_reason's report, or the shell's status.
 run_case() {
@@ -72,7 +75,6 @@ run_case() {
         ;;
     program\>six-only)
         rm -f "$scratch/reader-gone"
-        # shellcheck disable=SC2016 # expanded by the shell on the terminal
         type_on_terminal "$1" env PATH="$scratch/gate:$PATH" READER_GONE="$scratch/reader-gone" \
             sh -c '"$1" "$2" "$3" | {
                        n=0

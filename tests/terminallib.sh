@@ -112,7 +112,7 @@ keyboard() {
         type_keys "$1"
         ;;
     esac
-    wait_for_file done || : >"$scratch/stuck"
+    wait_for_file 'done' || : >"$scratch/stuck"
     wait_for_file finished
 }
 
@@ -122,7 +122,7 @@ keyboard() {
 type_on_terminal() {
     how=$1
     shift
-    (cd "$scratch" && rm -f before after stopped while-stopped continue jobs status done left finished out \
+    (cd "$scratch" && rm -f before after stopped while-stopped continue jobs status 'done' left finished out \
         no-prompt not-stopped early stuck)
     keyboard "$how" | on_terminal "$@"
     [ -e "$scratch/no-prompt" ] && fail 'no prompt'
