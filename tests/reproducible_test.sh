@@ -41,11 +41,14 @@ build_packages "$scratch/first" 022
 build_packages "$scratch/second copy" 002
 
 case_name=compare
-# the_file PATTERN: the one file PATTERN names.
+# the_file PATTERN: the one file PATTERN names; a blank in it is no separator.
 the_file() {
+    old_ifs=$IFS
+    IFS=
     for file in $1; do
         echo "$file"
     done
+    IFS=$old_ifs
 }
 for pattern in $packages; do
     first=$(the_file "$scratch/first/$pattern")
