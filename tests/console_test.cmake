@@ -5,6 +5,7 @@
 # command interpreter's pause prompt (and at most a line end after it), and the
 # exit status must be 0.
 #   cmake -DPROGRAM=copy_demo.exe -DHOST=windows|wine [-DEMULATOR=wine] -P console_test.cmake
+# The six lines are read from expected_output.txt beside this script.
 
 # Windows' cmd and Wine's word the prompt differently.
 if(HOST STREQUAL "windows")
@@ -15,15 +16,13 @@ else()
     message(FATAL_ERROR "HOST must be windows or wine, not '${HOST}'")
 endif()
 
-set(crlf "\r\n")
-string(CONCAT expected
-    "One arg constructor: 11${crlf}"
-    "Inside function f()${crlf}"
-    "CopyTest object with data member i = 77${crlf}"
-    "CopyTest object with data member i = 11${crlf}"
-    "Outside function f()${crlf}"
-    "CopyTest object with data member i = 11${crlf}"
-    "${prompt}")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/expected_output.txt lines)
+list(LENGTH lines count)
+if(NOT count EQUAL 6)
+    message(FATAL_ERROR "expected_output.txt holds ${count} lines, not 6")
+endif()
+list(JOIN lines "\r\n" expected)
+string(APPEND expected "\r\n${prompt}")
 
 # Standard output goes to a file, read back as hexadecimal: execute_process's
 # output variable and file(READ) as text would both drop the CR of a CR LF.
