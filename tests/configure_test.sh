@@ -125,9 +125,7 @@ expect_log 'copy_demo: lintian not found; test package left out'
 # A new version in CMakeLists.txt: the build goes on as before, and only making
 # packages stops, until the changelog has an entry for the version.
 case_name=version-bump
-mkdir "$scratch/bumped"
-(cd "$source_dir" && tar -cf - --exclude='./build' --exclude='./build-*' --exclude=./.git .) |
-    (cd "$scratch/bumped" && tar -xf -)
+copy_source "$source_dir" "$scratch/bumped"
 sed -i 's/^    VERSION [0-9.]*$/    VERSION 99.0.0/' "$scratch/bumped/CMakeLists.txt"
 real_source_dir=$source_dir
 source_dir=$scratch/bumped

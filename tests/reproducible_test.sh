@@ -28,9 +28,7 @@ fi
 # build_packages FOLDER UMASK: copies the source, without its build folders,
 # into FOLDER and makes the packages there under UMASK.
 build_packages() {
-    mkdir "$1"
-    (cd "$source_dir" && tar -cf - --exclude='./build' --exclude='./build-*' --exclude=./.git .) |
-        (cd "$1" && tar -xf -)
+    copy_source "$source_dir" "$1"
     # shellcheck disable=SC2086 # one word per target
     (cd "$1" && umask "$2" && make $targets) >"$1.log" 2>&1 ||
         { fail "make $targets failed in $1:"; tail -n 30 "$1.log" >&2; }

@@ -92,25 +92,23 @@ type_keys() {
 #   suspend   at the prompt, Ctrl-Z; once stopped, continue it (fg); at the
 #             prompt shown anew, the key k
 keyboard() {
+    if [ "$1" != - ]; then
+        wait_for 1 "${prompt_file:-}" || { : >"$scratch/no-prompt"; return; }
+    fi
     case $1 in
     -) ;;
     TERM | HUP)
-        wait_for 1 || { : >"$scratch/no-prompt"; return; }
         sleep 0.3
         kill -s "$1" "$(cat "$scratch/pid")"
         ;;
     suspend)
-        wait_for 1 || { : >"$scratch/no-prompt"; return; }
         type_keys '\032'
         wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
         : >"$scratch/continue"
         wait_for 2 || { : >"$scratch/no-prompt"; return; }
         type_keys k
         ;;
-    *)
-        wait_for 1 "${prompt_file:-}" || { : >"$scratch/no-prompt"; return; }
-        type_keys "$1"
-        ;;
+    *) type_keys "$1" ;;
     esac
     wait_for_file 'done' || : >"$scratch/stuck"
     wait_for_file finished

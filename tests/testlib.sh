@@ -19,6 +19,14 @@ write_six_lines() {
     esac
 }
 
+# copy_source SOURCE_DIR DESTINATION: copies the project's source, without its
+# build folders and its Git history, into the new folder DESTINATION.
+copy_source() {
+    mkdir "$2" &&
+        (cd "$1" && tar -cf - --exclude='./build' --exclude='./build-*' --exclude=./.git .) |
+        (cd "$2" && tar -xf -)
+}
+
 fail() {
     printf 'FAIL %s: %s\n' "$case_name" "$*" >&2
     failures=$((failures + 1))
