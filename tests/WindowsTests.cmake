@@ -47,10 +47,29 @@ add_test(NAME windows.package
     COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_package_test.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
             ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_NM})
+# The .zip's program started as Explorer starts it, in a console window on a
+# private X display, whose screenshot the README shows (make screenshot). The
+# test starts Wine on that display, so it runs alone.
+set(ocr ${COPY_DEMO_TOOL_tesseract})
+if(NOT ocr)
+    message(STATUS "copy_demo: tesseract not found; windows.console_window reads no text "
+                   "(install tesseract-ocr to read it)")
+    set(ocr "")
+endif()
+copy_demo_add_test(windows.console_window console_window_test.sh
+    NEEDS xvfb-run xauth xdotool import convert
+    LABELS slow
+    UNDER ${COPY_DEMO_TOOL_xvfb-run} --auto-servernum "--server-args=-screen 0 1024x768x24"
+    ARGS ${CMAKE_CROSSCOMPILING_EMULATOR} ${WINESERVER_EXECUTABLE} ${CMAKE_COMMAND}
+         ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_VERSION}
+         ${PROJECT_BINARY_DIR}/console-window.png ${ocr})
 
 set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
 set_tests_properties(windows.wine_shutdown PROPERTIES FIXTURES_CLEANUP wine_prefix)
 set(wine_tests windows.copy_demo windows.console windows.package)
+if(TEST windows.console_window)
+    list(APPEND wine_tests windows.console_window)
+endif()
 set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine_prefix)
 set_tests_properties(windows.wine_prefix windows.wine_shutdown ${wine_tests} PROPERTIES
     ENVIRONMENT "${wine_environment}"

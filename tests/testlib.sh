@@ -27,6 +27,13 @@ copy_source() {
         (cd "$2" && tar -xf -)
 }
 
+# make_packages CPACK BUILD_DIR: makes the packages that BUILD_DIR's
+# configuration names, in $scratch/packages.
+make_packages() {
+    "$1" --config "$2/CPackConfig.cmake" -B "$scratch/packages" >"$scratch/cpack.log" 2>&1 ||
+        { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
+}
+
 fail() {
     printf 'FAIL %s: %s\n' "$case_name" "$*" >&2
     failures=$((failures + 1))

@@ -18,9 +18,7 @@ write_six_lines '\r\n' "$scratch/six+prompt"
 printf 'Press any key to continue... ' >>"$scratch/six+prompt"
 
 case_name=cpack
-"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$scratch/packages" \
-    >"$scratch/cpack.log" 2>&1 ||
-    { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
+make_packages "$cpack" "$build_dir"
 zip=$scratch/packages/copy_demo-$version-win64.zip
 
 case_name=zip
