@@ -86,8 +86,9 @@ expect_window_text() {
             exit bad
         }' "$scratch/shown" "$scratch/read" ||
         {
-            fail 'the window does not read as the six lines and the prompt; shown, then read:'
-            cat "$scratch/shown" "$scratch/read" >&2
+            fail 'the window does not read as the six lines and the prompt:'
+            sed 's/^/  expected | /' "$scratch/shown" >&2
+            sed 's/^/  read     | /' "$scratch/read" >&2
         }
 }
 
@@ -142,5 +143,7 @@ meet_the_program
 # Wine ends before the display goes; whatever a failure left running is killed.
 program_ended || "$wineserver" -k
 timeout 60 "$wineserver" -w || fail 'Wine did not end'
-[ "$failures" -eq 0 ] || { echo "Wine's output:"; cat "$scratch/wine.log"; } >&2
+if [ "$failures" -ne 0 ] && [ -s "$scratch/wine.log" ]; then
+    { echo "Wine's output:"; cat "$scratch/wine.log"; } >&2
+fi
 finish
