@@ -22,7 +22,7 @@ PRESET_DIRS := $(RELEASE_DIR) $(addprefix build-,deb debug clang sanitize memche
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all configure build run test check install package clang-test sanitize \
-        memcheck hardened lint windows-test windows-package clean
+        memcheck hardened lint windows-test windows-package screenshot clean
 
 all: build
 
@@ -117,6 +117,16 @@ windows-package:
 	$(CMAKE) --preset windows $(CMAKE_FLAGS)
 	$(CMAKE) --build --preset windows --parallel $(JOBS)
 	$(CMAKE) --build --preset windows --target package
+
+# The README's picture, docs/console-window.png: the screenshot that the
+# windows.console_window test takes of the program's console window under
+# Wine. -strip keeps out the file times that convert would otherwise record.
+# Needs xvfb, xauth, xdotool and imagemagick.
+screenshot:
+	$(CMAKE) --preset windows $(CMAKE_FLAGS)
+	$(CMAKE) --build --preset windows --parallel $(JOBS)
+	$(CTEST) --preset windows -R '^windows\.console_window$$' $(CTEST_FLAGS)
+	convert build-windows/console-window.png -strip docs/console-window.png
 
 # Removes the presets' build folders, and nothing else.
 clean:
