@@ -20,27 +20,30 @@ toolchain=$source_dir/cmake/toolchains/mingw-w64-x86_64.cmake
 # configures, least of all for the MinGW compiler.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
-# A folder of commands standing for a machine without the tools named in
-# $scratch/hidden: every command on PATH but those.
+# make_bare_path NAME TOOL...: a folder $scratch/NAME of commands standing for
+# a machine without the TOOLs: every command on PATH but those.
 make_bare_path() {
-    mkdir "$scratch/bare-path"
+    folder=$scratch/$1
+    shift
+    printf '%s\n' "$@" >"$folder.hidden"
+    mkdir "$folder"
     old_ifs=$IFS
     IFS=:
     for dir in $PATH; do
         for command in "$dir"/*; do
             name=${command##*/}
-            [ -e "$scratch/bare-path/$name" ] && continue
-            grep -qxF "$name" "$scratch/hidden" && continue
-            ln -s "$command" "$scratch/bare-path/$name"
+            [ -e "$folder/$name" ] && continue
+            grep -qxF "$name" "$folder.hidden" && continue
+            ln -s "$command" "$folder/$name"
         done
     done
     IFS=$old_ifs
 }
-printf '%s\n' timeout script valgrind lintian wine wine64 wineserver >"$scratch/hidden"
-make_bare_path
+make_bare_path bare timeout script valgrind lintian wine wine64 wineserver
+make_bare_path no-display xvfb-run tesseract
 
 # configure ON_PATH ARGUMENT...: configures $scratch/$case_name, with the
-# machine's PATH ("all") or the one without the hidden tools ("bare"). Its
+# machine's PATH ("all") or one made by make_bare_path (its NAME). Its
 # status goes to $scratch/$case_name.status, its output to .log.
 configure() {
     build=$scratch/$case_name
@@ -49,8 +52,8 @@ configure() {
     shift
     case $on_path in
     all) "$cmake" -S "$source_dir" -B "$build" "$@" ;;
-    bare)
-        PATH=$scratch/bare-path "$cmake" -S "$source_dir" -B "$build" \
+    *)
+        PATH=$scratch/$on_path "$cmake" -S "$source_dir" -B "$build" \
             -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF "$@"
         ;;
     esac >"$log" 2>&1
@@ -161,6 +164,18 @@ if command -v x86_64-w64-mingw32-g++ >/dev/null; then
     expect_cache COPY_DEMO_STATIC ON
     expect_log "copy_demo: wine not found; the Windows build's tests are left out"
     expect_tests
+
+    if command -v wine >/dev/null; then
+        case_name=mingw-without-display
+        configure no-display -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+        expect_status 0 $?
+        expect_log 'copy_demo: tesseract not found; windows.console_window reads no text'
+        expect_log 'copy_demo: xvfb-run not found; test windows.console_window left out'
+        expect_tests windows.wine_prefix windows.wine_shutdown windows.copy_demo \
+            windows.console windows.package
+    else
+        echo 'wine not found: the MinGW case without a display left out'
+    fi
 else
     echo 'x86_64-w64-mingw32-g++ not found: MinGW cases left out'
 fi
