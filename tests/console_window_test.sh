@@ -24,18 +24,6 @@ tesseract=${8:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-# within SECONDS COMMAND...: runs COMMAND five times a second until it
-# succeeds; fails if it has not within SECONDS.
-within() {
-    tries=$(($1 * 5))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.2
-    done
-}
-
 # one_window: there is just one window on the display, and $window names it.
 one_window() {
     window=$(xdotool search --onlyvisible --name . 2>/dev/null) &&

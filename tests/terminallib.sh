@@ -53,25 +53,20 @@ on_terminal() {
 # followed by ENDING (a regular expression; none by default); false if it does
 # not within 10 seconds. The stand-in shows it once it is ready for a key.
 wait_for() {
-    tries=100
-    while :; do
-        count=$(grep -c "Press any key.*${3:-}" "${2:-$scratch/out}" 2>/dev/null)
-        [ "${count:-0}" -lt "$1" ] || return 0
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
+    within 10 shows_prompts "$1" "${2:-$scratch/out}" "${3:-}"
+}
+
+# shows_prompts PROMPTS FILE ENDING: FILE holds the prompt, followed by ENDING,
+# at least PROMPTS times.
+shows_prompts() {
+    count=$(grep -c "Press any key.*$3" "$2" 2>/dev/null)
+    [ "${count:-0}" -ge "$1" ]
 }
 
 # wait_for_file NAME: true once $scratch/NAME exists, false if it does not
 # within 10 seconds.
 wait_for_file() {
-    tries=100
-    until [ -e "$scratch/$1" ]; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
+    within 10 test -e "$scratch/$1"
 }
 
 # type_keys KEYS: a moment after the prompt, types KEYS (printf %b escapes),

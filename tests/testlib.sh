@@ -34,6 +34,18 @@ make_packages() {
         { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
 }
 
+# within SECONDS COMMAND...: runs COMMAND ten times a second until it
+# succeeds; fails if it has not within SECONDS.
+within() {
+    tries=$(($1 * 10))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
 fail() {
     printf 'FAIL %s: %s\n' "$case_name" "$*" >&2
     failures=$((failures + 1))
