@@ -53,6 +53,27 @@ void f(CopyTest copy, const CopyTest& original)
     original.print();
 }
 
+#if !defined(_WIN32)
+// The signal that ended the pause command, or 0. A shell that catches the
+// signal itself, as mksh does, or that ran the command in a child of its own
+// and outlived it, reports it the shell's way: as the exit status 128 + n.
+int signalThatEnded(int pauseStatus)
+{
+    constexpr int shellSignalBase = 128;
+
+    if (pauseStatus == -1) {
+        return 0;
+    }
+    if (WIFSIGNALED(pauseStatus)) {
+        return WTERMSIG(pauseStatus);
+    }
+    if (WIFEXITED(pauseStatus) && WEXITSTATUS(pauseStatus) > shellSignalBase) {
+        return WEXITSTATUS(pauseStatus) - shellSignalBase;
+    }
+    return 0;
+}
+#endif
+
 // On POSIX systems system() ignores SIGINT and SIGQUIT in the caller while the
 // command runs, so Ctrl-C at the pause ends only the pause. Die of the same
 // signal then, so that whoever started the program sees it interrupted and a
@@ -60,10 +81,7 @@ void f(CopyTest copy, const CopyTest& original)
 void passOnInterruption([[maybe_unused]] int pauseStatus)
 {
 #if !defined(_WIN32)
-    if (pauseStatus == -1 || !WIFSIGNALED(pauseStatus)) {
-        return;
-    }
-    const int signalNumber = WTERMSIG(pauseStatus);
+    const int signalNumber = signalThatEnded(pauseStatus);
     if (signalNumber == SIGINT || signalNumber == SIGQUIT) {
         std::signal(signalNumber, SIG_DFL);
         std::raise(signalNumber);

@@ -39,6 +39,10 @@ done
 # Ctrl-C or Ctrl-\ at a terminal signals its whole foreground process group.
 make_pause interrupt 'kill -s INT 0; sleep 5'
 make_pause quit 'kill -s QUIT 0; sleep 5'
+# A shell that catches the signal itself reports an interruption as 128+N.
+for status in 130 131 143; do
+    make_pause "status-$status" "exit $status"
+done
 mkdir "$scratch/missing"
 
 # Columns: case, Pause, stdout, end, expected stdout, log, stderr, and the
@@ -60,6 +64,9 @@ pause-killed          KILL       file    0        six         once  any
 pause-terminated      TERM       file    0        six         once  any
 pause-interrupted     interrupt  file    SIGINT   six         once  none
 pause-quit            quit       file    SIGQUIT  six         once  none
+pause-says-interrupt  status-130 file    SIGINT   six         once  none
+pause-says-quit       status-131 file    SIGQUIT  six         once  none
+pause-says-terminate  status-143 file    0        six         once  none
 interrupted-dev-full  interrupt  full    SIGINT   -           once  error
 stand-in              stand-in   file    0        six+prompt  -     none
 dev-full              record     full    1        -           once  error
