@@ -32,18 +32,64 @@ if(COPY_DEMO_TOOL_script)
     endif()
 endif()
 
-# copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...]
+# The shells that serve as /bin/sh somewhere (dash on Debian, bash on Fedora,
+# Arch and macOS, busybox ash on Alpine, mksh on Android; ksh93, yash, posh and
+# zsh). The terminal tests run under each one installed but the system's own
+# /bin/sh, which they test anyway: COPY_DEMO_OTHER_SHELLS names them, and
+# COPY_DEMO_SHELL_COMMAND_<name> is the command that runs a script with one.
+set(COPY_DEMO_OTHER_SHELLS "")
+get_filename_component(system_sh /bin/sh REALPATH)
+foreach(shell dash bash busybox mksh ksh93 yash posh zsh)
+    find_program(COPY_DEMO_TOOL_${shell} ${shell})
+    get_filename_component(shell_path "${COPY_DEMO_TOOL_${shell}}" REALPATH)
+    if(NOT COPY_DEMO_TOOL_${shell})
+        message(STATUS "copy_demo: ${shell} not found; the terminal tests under it left out")
+    elseif(NOT shell_path STREQUAL system_sh)
+        list(APPEND COPY_DEMO_OTHER_SHELLS ${shell})
+        set(COPY_DEMO_SHELL_COMMAND_${shell} ${COPY_DEMO_TOOL_${shell}})
+    endif()
+endforeach()
+set(COPY_DEMO_SHELL_COMMAND_busybox "${COPY_DEMO_TOOL_busybox} sh")
+
+# The program's system() always starts /bin/sh. To start another shell there,
+# a test binds that shell's program over /bin/sh in a mount namespace of its
+# own, made by unshare: as root, or as a user where the kernel lets users make
+# namespaces. COPY_DEMO_UNSHARE is the command that works here, if any.
+set(COPY_DEMO_UNSHARE "")
+find_program(COPY_DEMO_TOOL_unshare unshare)
+if(COPY_DEMO_TOOL_unshare)
+    foreach(options "--mount" "--mount --map-root-user")
+        separate_arguments(option_list UNIX_COMMAND "${options}")
+        # With /bin/false bound over /bin/sh, /bin/sh fails, where it would
+        # read its empty input and succeed.
+        execute_process(
+            COMMAND ${COPY_DEMO_TOOL_unshare} ${option_list}
+                    sh -c "mount --bind /bin/false /bin/sh && /bin/sh"
+            INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE bound)
+        if(bound EQUAL 1)
+            set(COPY_DEMO_UNSHARE "${COPY_DEMO_TOOL_unshare} ${options}")
+            break()
+        endif()
+    endforeach()
+endif()
+if(COPY_DEMO_OTHER_SHELLS AND NOT COPY_DEMO_UNSHARE)
+    message(STATUS "copy_demo: cannot put another shell at /bin/sh (unshare --mount needs root "
+                   "or user namespaces); the program's terminal tests under other shells left out")
+endif()
+
+# copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...] [PARALLEL]
 #                    [UNDER COMMAND...] [ARGS ARG...]):
 # registers test NAME, which runs the sh script SCRIPT from this folder with
 # ARGS, if every TOOL was found; otherwise leaves it out with a message naming
 # the tool. UNDER names a command that runs the script (COMMAND sh SCRIPT ARGS).
 # The labels in use:
-#   slow         takes many seconds (fresh configures, packages): left out of
-#                make test, run by make check and CI
+#   slow         takes many seconds (fresh configures, packages), or is one of
+#                many: left out of make test, run by make check and CI; run
+#                alone, unless PARALLEL says that it mostly waits
 #   independent  tests no build of the program (the stand-in, the sources), so
 #                CI runs it for one build only
 function(copy_demo_add_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "NEEDS;LABELS;UNDER;ARGS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "PARALLEL" "" "NEEDS;LABELS;UNDER;ARGS")
     foreach(tool IN LISTS arg_NEEDS)
         if(NOT COPY_DEMO_TOOL_${tool})
             message(STATUS "copy_demo: ${tool} not found; test ${name} left out")
@@ -53,7 +99,7 @@ function(copy_demo_add_test name script)
     add_test(NAME ${name}
         COMMAND ${arg_UNDER} ${COPY_DEMO_SH} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
     set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS "${arg_LABELS}")
-    if("slow" IN_LIST arg_LABELS)
+    if("slow" IN_LIST arg_LABELS AND NOT arg_PARALLEL)
         # Busy on every core: alone, so that the others' timings hold.
         set_tests_properties(${name} PROPERTIES RUN_SERIAL ON TIMEOUT 300)
     endif()

@@ -4,24 +4,50 @@
 # key without echo, takes a key of several bytes whole, and leaves the
 # terminal's settings as it found them however it ends: a key, Ctrl-C, an
 # output that has gone, or a suspend (Ctrl-Z) and fg. Ctrl-C at the pause ends
-# the stand-in and the program as interrupted commands, by SIGINT.
+# the stand-in and the program as interrupted commands, by SIGINT. No key
+# typed after it has ended is lost.
 # The cases are in terminal_cases.txt; CASE runs one of them alone.
-# Usage: terminal_test.sh STAND_IN_PAUSE_DIR PROGRAM EXIT_REASON [CASE]
+# Usage: terminal_test.sh STAND_IN_PAUSE_DIR PROGRAM EXIT_REASON [CASE [SHELL [UNSHARE]]]
+#   SHELL    the shell that runs the stand-in, as a command ("busybox sh",
+#            say), and that the program's system() starts as /bin/sh; none or
+#            "-": the system's /bin/sh, which the stand-in's first line names.
+#   UNSHARE  the command that runs a command in a mount namespace of its own
+#            ("unshare --mount"), where /bin/sh is then SHELL; needed for
+#            the program's cases under SHELL.
 set -u
 stand_in_dir=$1
 program=$2
 exit_reason=$3
 only=${4:-}
+shell=${5:--}
+unshare=${6:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 # shellcheck source=terminallib.sh
 . "$(dirname "$0")/terminallib.sh"
+
+# The stand-in as a command, and the command that the program runs under:
+# with SHELL, a script that runs the stand-in under SHELL, and one that binds
+# SHELL's program over /bin/sh in a mount namespace before it runs a command.
+pause=$stand_in_dir/Pause
+with_bin_sh=
+if [ "$shell" != - ]; then
+    mkdir "$scratch/under"
+    printf '#!/bin/sh\nexec %s %s "$@"\n' "$shell" "'$pause'" >"$scratch/under/Pause"
+    pause=$scratch/under/Pause
+    with_bin_sh=$scratch/with-bin-sh
+    # shellcheck disable=SC2016 # expanded by the script when it runs
+    printf '#!/bin/sh\nexec %s sh -c %s sh %s "$@"\n' "$unshare" \
+        \''mount --bind "$1" /bin/sh && shift && exec "$@"'\' "'${shell%% *}'" >"$with_bin_sh"
+    chmod +x "$pause" "$with_bin_sh"
+fi
 
 # A terminal ends each line with CR LF.
 printf 'Press any key to continue . . . \r\n' >"$scratch/prompt"
 cat "$scratch/prompt" "$scratch/prompt" >"$scratch/prompt+prompt"
 write_six_lines '\r\n' "$scratch/six+prompt"
 cat "$scratch/prompt" >>"$scratch/six+prompt"
+cat "$scratch/six+prompt" "$scratch/prompt" >"$scratch/six+prompt+prompt"
 : >"$scratch/none"
 printf 'Press any key to continue . . . \n' >"$scratch/prompt-in-file"
 
@@ -40,7 +66,9 @@ chmod +x "$scratch/gate/Pause"
 #                     the shell sees it stop only once it has stopped itself
 #   stand-in>file     the stand-in, its output to $scratch/file
 #   stand-in>gone     the stand-in, its output a pipe whose reader has gone
-#   program           the program, with the stand-in first on PATH
+#   program           the program, with the stand-in first on PATH; the only
+#                     process of its job is exit_reason, which stops at Ctrl-Z
+#                     as a program started by a shell does
 #   program>six-only  the program, its output a pipe whose reader reads the six
 #                     lines and goes before the pause starts
 #   bare-path         the program in an empty environment whose PATH holds only
@@ -54,37 +82,39 @@ run_case() {
     case $2 in
     stand-in)
         type_on_terminal "$1" "$exit_reason" "$report" \
-            sh -c 'echo $$ >"$2"; exec "$1"' sh "$stand_in_dir/Pause" "$scratch/pid"
+            sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
         ;;
     stand-in-job)
         report=$scratch/status
-        type_on_terminal "$1" "$stand_in_dir/Pause"
+        type_on_terminal "$1" "$pause"
         ;;
     stand-in\>file)
         prompt_file=$scratch/file type_on_terminal "$1" "$exit_reason" "$report" \
-            sh -c 'exec "$1" >"$2"' sh "$stand_in_dir/Pause" "$scratch/file"
+            sh -c 'exec "$1" >"$2"' sh "$pause" "$scratch/file"
         ;;
     stand-in\>gone)
         rm -f "$scratch/fifo"
         mkfifo "$scratch/fifo"
         type_on_terminal "$1" "$exit_reason" "$report" \
-            sh -c '(: <"$2") & exec >"$2"; wait; exec "$1"' sh "$stand_in_dir/Pause" "$scratch/fifo"
+            sh -c '(: <"$2") & exec >"$2"; wait; exec "$1"' sh "$pause" "$scratch/fifo"
         ;;
     program)
-        type_on_terminal "$1" env PATH="$stand_in_dir:$PATH" "$exit_reason" "$report" "$program"
+        type_on_terminal "$1" ${with_bin_sh:+"$with_bin_sh"} \
+            env PATH="$stand_in_dir:$PATH" "$exit_reason" "$report" "$program"
         ;;
     program\>six-only)
         rm -f "$scratch/reader-gone"
         type_on_terminal "$1" env PATH="$scratch/gate:$PATH" READER_GONE="$scratch/reader-gone" \
-            sh -c '"$1" "$2" "$3" | {
+            sh -c '"$@" | {
                        n=0
                        while [ $n -lt 6 ] && read -r line; do n=$((n + 1)); done
                        exec <&-
                        : >"$READER_GONE"
-                   }' sh "$exit_reason" "$report" "$program"
+                   }' sh ${with_bin_sh:+"$with_bin_sh"} "$exit_reason" "$report" "$program"
         ;;
     bare-path)
-        type_on_terminal "$1" "$exit_reason" "$report" env -i PATH="$stand_in_dir" "$program"
+        type_on_terminal "$1" ${with_bin_sh:+"$with_bin_sh"} \
+            "$exit_reason" "$report" env -i PATH="$stand_in_dir" "$program"
         ;;
     esac
 }
@@ -99,8 +129,15 @@ while read -r case_name what how end expected_out <&3; do
     expect_end "$end" "$report"
     expect_bytes 'terminal output' "$scratch/$expected_out" "$scratch/out"
     expect_bytes 'terminal settings' "$scratch/before" "$scratch/after"
-    [ -e "$scratch/stopped" ] &&
+    # Stopped, the stand-in alone as the job gives the terminal back before
+    # the shell sees the job stop. With the program as the job the shell sees
+    # it at once; a shell that then leaves the terminal alone (dash, this
+    # one) shows it without echo until fg, a limit the manual page states.
+    case $how:$what in
+    suspend*:stand-in*)
         expect_bytes 'terminal settings while stopped' "$scratch/before" "$scratch/while-stopped"
+        ;;
+    esac
     [ "$what" = 'stand-in>file' ] &&
         expect_bytes 'the file' "$scratch/prompt-in-file" "$scratch/file"
 done 3<"$test_dir/terminal_cases.txt"

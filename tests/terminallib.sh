@@ -14,9 +14,12 @@
 #                  while-stopped and puts COMMAND back in the foreground (fg)
 #   status         COMMAND's exit status, as the shell reports it
 #   done           COMMAND has ended
-#   left           what was typed but never read, read once COMMAND has ended
-#   finished       all of the above is done; echo is off, so that the end of
-#                  file script(1) sends once the keyboard closes shows nothing
+#   reading-on     COMMAND has ended; echo is off, so that the end of file
+#                  script(1) sends once the keyboard closes shows nothing.
+#                  Once $scratch/typed-on exists, the shell reads:
+#   left           what was typed but not read by COMMAND, and so reached the
+#                  shell: the keys typed after COMMAND ended, and no others
+#   finished       all of the above is done
 on_terminal() {
     {
         printf 'exec'
@@ -44,6 +47,8 @@ on_terminal() {
         : >"$MARK/done"
         stty -g >"$MARK/after"
         stty -icanon -echo min 0 time 2
+        : >"$MARK/reading-on"
+        until [ -e "$MARK/typed-on" ]; do sleep 0.1; done
         dd bs=64 count=1 of="$MARK/left" 2>/dev/null
         : >"$MARK/finished"' /dev/null >"$scratch/out"
 }
@@ -77,16 +82,29 @@ type_keys() {
     printf '%b' "$1"
 }
 
-# keyboard HOW: what the keyboard does while the command runs, then it stays
-# open until the shell on the terminal has finished: at its end script(1) would
-# send end-of-file, which would also end a wait for a whole line. HOW is one of
+# keyboard HOW: what the keyboard does while the command runs; once it has
+# ended, the key z, which must reach the shell, not a reader the command left
+# behind. Then it stays open until the shell on the terminal has finished: at
+# its end script(1) would send end-of-file, which would also end a wait for a
+# whole line. HOW is one of
 #   KEYS      type KEYS at the prompt (on the terminal, or in $prompt_file if set)
 #   -         type nothing: the command ends by itself
 #   SIGNAL    at the prompt, send SIGNAL (TERM, say) to the process whose
 #             number is in $scratch/pid
+#   CONT      at the prompt, send SIGCONT (with no stop before it) to that
+#             process, then type the key k
 #   suspend   at the prompt, Ctrl-Z; once stopped, continue it (fg); at the
 #             prompt shown anew, the key k
+#   suspend-at-once  the same, but fg as soon as the shell sees it stopped
 keyboard() {
+    keys_at_prompt "$1"
+    wait_for_file 'done' || : >"$scratch/stuck"
+    wait_for_file reading-on && printf z
+    : >"$scratch/typed-on"
+    wait_for_file finished
+}
+
+keys_at_prompt() {
     if [ "$1" != - ]; then
         wait_for 1 "${prompt_file:-}" || { : >"$scratch/no-prompt"; return; }
     fi
@@ -96,7 +114,13 @@ keyboard() {
         sleep 0.3
         kill -s "$1" "$(cat "$scratch/pid")"
         ;;
-    suspend)
+    CONT)
+        sleep 0.3
+        kill -s CONT "$(cat "$scratch/pid")"
+        type_keys k
+        ;;
+    suspend | suspend-at-once)
+        [ "$1" = suspend ] || : >"$scratch/continue"
         type_keys '\032'
         wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
         : >"$scratch/continue"
@@ -105,22 +129,25 @@ keyboard() {
         ;;
     *) type_keys "$1" ;;
     esac
-    wait_for_file 'done' || : >"$scratch/stuck"
-    wait_for_file finished
 }
 
 # type_on_terminal HOW COMMAND...: runs COMMAND on a terminal with the keyboard
 # doing HOW, then checks that the prompt showed, that COMMAND waited for the
-# keys and ended once they were typed, and that every key typed was read.
+# keys and ended once they were typed, that every key typed was read, and that
+# a key typed after its end reached the shell.
 type_on_terminal() {
     how=$1
     shift
-    (cd "$scratch" && rm -f before after stopped while-stopped continue jobs status 'done' left finished out \
-        no-prompt not-stopped early stuck)
+    (cd "$scratch" && rm -f before after stopped while-stopped continue jobs status 'done' reading-on \
+        typed-on left finished out no-prompt not-stopped early stuck)
     keyboard "$how" | on_terminal "$@"
     [ -e "$scratch/no-prompt" ] && fail 'no prompt'
     [ -e "$scratch/not-stopped" ] && fail 'Ctrl-Z did not stop it'
     [ -e "$scratch/early" ] && fail 'returned before a key was pressed'
     [ -e "$scratch/stuck" ] && fail 'still running after the keys were typed'
-    [ -s "$scratch/left" ] && fail "typed but never read: $(od -An -c "$scratch/left")"
+    if [ ! -s "$scratch/left" ]; then
+        fail 'a key typed after the end never reached the shell'
+    elif [ "$(cat "$scratch/left")" != z ]; then
+        fail "typed but never read: $(od -An -c "$scratch/left")"
+    fi
 }
