@@ -9,16 +9,19 @@
 set(CMAKE_INSTALL_DOCDIR share/doc/copy-demo CACHE PATH "Documentation (DATAROOTDIR/doc/copy-demo)")
 include(GNUInstallDirs)
 
-# Folders the install creates are rwxr-xr-x whatever the umask, as in a package.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Folders the install creates are rwxr-xr-x whatever the umask, as in a
+# package: noted here, opened once the last file is installed (CMakeLists.txt).
+include(${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake)
 
 if(WIN32)
+    copy_demo_note_new_folders(.)
     install(TARGETS copy_demo RUNTIME DESTINATION . COMPONENT program)
     install(FILES README.md DESTINATION . COMPONENT program)
     install(FILES LICENSE DESTINATION . COMPONENT license)
     return()
 endif()
+
+copy_demo_note_new_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
 
 install(TARGETS copy_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(PROGRAMS platform/posix/Pause DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)

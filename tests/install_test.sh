@@ -1,8 +1,10 @@
 #!/bin/sh
 # Tests of the install: what it puts where, and that the installed program, run
 # by its name with the install's bin folder on PATH, pauses as under make run.
-# Installs into a prefix whose path holds a space, and with DESTDIR, and leaves
-# the build folder's install manifest alone.
+# Installs into a prefix whose path holds a space, and with DESTDIR, under
+# umask 077: the folders it makes are rwxr-xr-x all the same, and a folder
+# that was there before keeps its mode. Leaves the build folder's install
+# manifest alone.
 # Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON NM
 set -u
 cmake=$1
@@ -35,14 +37,21 @@ grep -qF "file(WRITE \"$scratch/" "$scratch/cmake_install.cmake" ||
     fail 'the install script writes no manifest that could be moved here'
 
 # check_install DESTDIR PREFIX: installs with these, then checks the files in
-# the tree that lands at DESTDIR/PREFIX and that the program is stripped, and
-# runs the program from there by name on a terminal: the six lines and the
-# prompt, a wait for a key, status 0.
+# the tree that lands at DESTDIR/PREFIX, the folders' modes, and that the
+# program is stripped, and runs the program from there by name on a terminal:
+# the six lines and the prompt, a wait for a key, status 0.
 check_install() {
-    DESTDIR=$1 "$cmake" -DCMAKE_INSTALL_PREFIX="$2" -DCMAKE_INSTALL_DO_STRIP=1 \
-        -P "$scratch/cmake_install.cmake" >/dev/null
+    (umask 077 && DESTDIR=$1 "$cmake" -DCMAKE_INSTALL_PREFIX="$2" -DCMAKE_INSTALL_DO_STRIP=1 \
+        -P "$scratch/cmake_install.cmake" >/dev/null)
     expect_status 0 $?
     tree=$1$2
+
+    # The first folder the install made, in the scratch folder (rwx------).
+    made=${tree#"$scratch/"}
+    made=$scratch/${made%%/*}
+    find "$made" -type d ! -perm 0755 >"$scratch/bad-modes"
+    [ -s "$scratch/bad-modes" ] && fail "folders not rwxr-xr-x: $(cat "$scratch/bad-modes")"
+    [ "$(stat -c %a "$scratch")" = 700 ] || fail "the scratch folder's mode changed"
 
     (cd "$tree" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
     expect_bytes 'installed files' "$scratch/files" "$scratch/installed"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Tests of a Linux package, made by CPack into the scratch folder under umask
-# 002: the .tar.gz of a static build, or the Debian package of a dynamic one.
+# 077: the .tar.gz of a static build, or the Debian package of a dynamic one.
 # Checks the files and their modes, stripped binaries, and for the .deb its
-# fields, a dynamically linked program whose Depends dpkg-shlibdeps computed,
+# fields, a program compiled with Debian's flags and no others, dynamically
+# linked, whose Depends dpkg-shlibdeps computed,
 # the licence in its copyright file, manual pages that render cleanly,
 # lintian's verdict, and dpkg installing and removing it in a root of the
 # test's own.
@@ -19,7 +20,7 @@ source_dir=$6
 
 case_name=cpack
 packages=$scratch/packages
-(umask 002 && "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$packages") \
+(umask 077 && "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$packages") \
     >"$scratch/cpack.log" 2>&1 ||
     { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
 
@@ -73,6 +74,21 @@ check_deb() {
     dpkg-deb --extract "$deb" "$scratch/deb"
     program=$scratch/deb/usr/bin/copy_demo
     expect_stripped "$nm" "$program"
+
+    # The compile line holds Debian's flags, all hardening on as make package
+    # asks, and no optimisation flag of CMake's own.
+    case_name=debian-flags
+    sed -n 's/^ *"command": "\(.*src\/copy_demo\.cpp\)",\{0,1\}$/\1/p' \
+        "$build_dir/compile_commands.json" | tr ' ' '\n' >"$scratch/compile-flags"
+    [ -s "$scratch/compile-flags" ] || fail 'no compile command for copy_demo.cpp'
+    # dpkg-buildflags maps the folder it runs in, as make package ran it, to "."
+    for flag in $(cd "$source_dir" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) \
+        $(cd "$source_dir" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS); do
+        grep -qxF -e "$flag" "$scratch/compile-flags" || fail "compiled without $flag"
+    done
+    grep '^-O' "$scratch/compile-flags" >"$scratch/optimisation"
+    echo -O2 >"$scratch/expected"
+    expect_bytes 'optimisation flags' "$scratch/expected" "$scratch/optimisation"
 
     case_name=dynamic-with-depends
     depends=$(dpkg-deb --field "$deb" Depends)

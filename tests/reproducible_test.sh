@@ -1,11 +1,12 @@
 #!/bin/sh
 # The packages are the same bytes whoever builds them: two copies of the source,
 # in different folders (the second's path holds a space), each build its
-# packages with make, one under umask 022 and the other, later, under umask 002;
+# packages with make, one under umask 022 and the other, later, under umask 077;
 # the .tar.gz, the .deb and the Windows .zip must compare equal, and so must
 # the programs as built, before any stripping (no build path, no link time in
-# them). File times in the packages come from SOURCE_DATE_EPOCH when it is
-# set, else from the changelog.
+# them). The first build's packages, made again under umasks 002 and 027, are
+# the same too. File times in the packages come from SOURCE_DATE_EPOCH when it
+# is set, else from the changelog.
 # Usage: reproducible_test.sh SOURCE_DIR CPACK
 set -u
 source_dir=$1
@@ -36,7 +37,7 @@ build_packages() {
 
 case_name=build
 build_packages "$scratch/first" 022
-build_packages "$scratch/second copy" 002
+build_packages "$scratch/second copy" 077
 
 case_name=compare
 # the_file PATTERN: the one file PATTERN names; a blank in it is no separator.
@@ -56,6 +57,19 @@ for pattern in $packages; do
     elif ! cmp "$first" "$second" >&2; then
         fail "$pattern differs between the two builds"
     fi
+done
+
+case_name=umask
+for mask in 002 027; do
+    for build in build build-deb; do
+        (cd "$scratch/first/$build" && umask "$mask" && "$cpack" -B "$scratch/umask-$mask") \
+            >"$scratch/cpack-$mask.log" 2>&1 || fail "cpack in $build under umask $mask failed"
+    done
+    for pattern in 'copy_demo-*-Linux.tar.gz' 'copy-demo_*.deb'; do
+        made=$(the_file "$scratch/umask-$mask/$pattern")
+        first=$(the_file "$scratch/first/build*/$pattern")
+        cmp "$first" "$made" >&2 || fail "$pattern differs under umask $mask"
+    done
 done
 
 # The times in the .tar.gz: the changelog's date, or SOURCE_DATE_EPOCH's.
