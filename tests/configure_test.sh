@@ -39,8 +39,9 @@ make_bare_path() {
     done
     IFS=$old_ifs
 }
-make_bare_path bare timeout script valgrind lintian wine wine64 wineserver
+make_bare_path bare timeout script valgrind lintian wine wine64 wineserver mksh
 make_bare_path no-display xvfb-run tesseract
+make_bare_path no-unshare unshare
 
 # configure ON_PATH ARGUMENT...: configures $scratch/$case_name, with the
 # machine's PATH ("all") or one made by make_bare_path (its NAME). Its
@@ -118,10 +119,22 @@ expect_status 0 $?
 expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
 expect_log 'copy_demo: script not found; test terminal.key left out'
 expect_log 'copy_demo: valgrind not found; test startup_cost left out'
+expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
 expect_tests copy_demo configure package reproducible
 
+# Without a mount namespace no other shell can be the program's /bin/sh: the
+# stand-in's own cases still run under bash (which Debian always has), the
+# program's do not.
+case_name=without-unshare
+configure_native no-unshare
+expect_status 0 $?
+expect_log 'copy_demo: cannot put another shell at /bin/sh'
+(cd "$build" && "$ctest" -N) >"$scratch/tests"
+grep -q ' terminal\.bash\.key$' "$scratch/tests" || fail 'no terminal.bash.key'
+grep -q ' terminal\.bash\.program-key$' "$scratch/tests" && fail 'terminal.bash.program-key registered'
+
 case_name=dynamic-without-lintian
-configure_native bare -DCOPY_DEMO_STATIC=OFF
+configure_native bare -DCMAKE_BUILD_TYPE=None -DCOPY_DEMO_STATIC=OFF
 expect_status 0 $?
 expect_log 'copy_demo: lintian not found; test package left out'
 
