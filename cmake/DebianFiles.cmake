@@ -1,7 +1,7 @@
-# The files a Debian package needs beyond the install: the copyright file, in
-# Debian's machine-readable format with the licence text from LICENSE, and the
-# changelog, compressed as Debian wants it. They go into the install component
-# "debian", which only the .deb includes. (The changelog's version is checked
+# The files a Debian package needs beyond the install's program: its README,
+# the copyright file, in Debian's machine-readable format with the licence text
+# from LICENSE, and the changelog, compressed as Debian wants it. They go into
+# the install component "debian", which only the .deb includes. (The changelog's version is checked
 # when packages are made: cmake/CPackProjectConfig.cmake.)
 
 set(debian_dir ${PROJECT_SOURCE_DIR}/packaging/debian)
@@ -29,5 +29,9 @@ add_custom_command(OUTPUT ${changelog_gz}
     COMMENT "Compressing the Debian changelog")
 add_custom_target(debian_changelog ALL DEPENDS ${changelog_gz})
 
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright ${changelog_gz}
+# The .deb's README names its licence file: copyright.
+copy_demo_packaged_readme(${CMAKE_CURRENT_BINARY_DIR}/debian/README.md copyright "")
+
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/README.md
+              ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright ${changelog_gz}
     DESTINATION ${debian_doc_dir} COMPONENT debian EXCLUDE_FROM_ALL)

@@ -13,15 +13,41 @@ include(GNUInstallDirs)
 # package: noted here, opened once the last file is installed (CMakeLists.txt).
 include(${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake)
 
+set(COPY_DEMO_PROJECT_URL "" CACHE STRING
+    "The project's home page, which the packages' READMEs name (none by default)")
+if(COPY_DEMO_PROJECT_URL)
+    set(COPY_DEMO_PROJECT_LINE
+        "The project, with its tests and documentation, is at ${COPY_DEMO_PROJECT_URL}")
+else()
+    set(COPY_DEMO_PROJECT_LINE
+        "The project, with its tests and documentation, is where this package came from.")
+endif()
+
+# The components: "program", what runs and what teaches it (the program, the
+# stand-in, the manual pages, the source); "docs", the README and LICENSE of
+# an install, a .tar.gz and a .zip; and "debian" (cmake/DebianFiles.cmake),
+# the README and Debian's own files of the .deb, which carries its licence in
+# its copyright file.
+
 if(WIN32)
+    # A Windows user's files: plain text with CR LF line ends, named .txt so
+    # that a double-click opens them.
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsText.cmake)
+    set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
+    configure_file(packaging/windows/README.txt.in ${text_dir}/README.txt.lf @ONLY)
+    copy_demo_windows_text(${text_dir}/README.txt.lf ${text_dir}/README.txt)
+    copy_demo_windows_text(LICENSE ${text_dir}/LICENSE.txt)
+    copy_demo_windows_text(src/copy_demo.cpp ${text_dir}/copy_demo.cpp)
+
     copy_demo_note_new_folders(.)
     install(TARGETS copy_demo RUNTIME DESTINATION . COMPONENT program)
-    install(FILES README.md DESTINATION . COMPONENT program)
-    install(FILES LICENSE DESTINATION . COMPONENT license)
+    install(FILES ${text_dir}/copy_demo.cpp DESTINATION . COMPONENT program)
+    install(FILES ${text_dir}/README.txt ${text_dir}/LICENSE.txt DESTINATION . COMPONENT docs)
     return()
 endif()
 
-copy_demo_note_new_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+copy_demo_note_new_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
+                           ${CMAKE_INSTALL_DOCDIR}/examples)
 
 install(TARGETS copy_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(PROGRAMS platform/posix/Pause DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
@@ -41,6 +67,22 @@ endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${compressed_pages})
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
-# A Debian package carries the licence in its own copyright file instead.
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT license)
+# The source, for learners, where Debian puts examples.
+install(FILES src/copy_demo.cpp DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT program)
+
+# copy_demo_packaged_readme(OUTPUT LICENCE_FILE RUN_NOTE): the README of an
+# installed copy, which names the files beside it: the source, and the licence
+# in LICENCE_FILE.
+function(copy_demo_packaged_readme output licence_file run_note)
+    set(COPY_DEMO_README_SOURCE examples/copy_demo.cpp)
+    set(COPY_DEMO_README_LICENCE ${licence_file})
+    set(COPY_DEMO_README_RUN_NOTE "${run_note}")
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/posix/README.md.in ${output} @ONLY)
+endfunction()
+copy_demo_packaged_readme(${CMAKE_CURRENT_BINARY_DIR}/docs/README.md LICENSE "
+Unpacked from the archive, or installed in a folder of your own, the program
+and `Pause` are in its `bin` folder: put that on `PATH` first, so that the
+program finds `Pause`.
+")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/README.md LICENSE
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)

@@ -32,10 +32,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/DebArchiveModes.cmake")
 endif()
 
-# Every generator packs all components into one package: the program and its
-# documents, plus the licence file (archives) or Debian's own files (.deb). The
-# per-generator choice is made in CPackProjectConfig.cmake.
-set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+# An archive holds what an install does: the components "program" and "docs",
+# packed as one tree, so that each folder is listed once. The .deb holds the
+# components "program" and "debian" (CPackProjectConfig.cmake).
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake")

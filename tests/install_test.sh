@@ -23,6 +23,7 @@ printf '%s\n' \
     bin/copy_demo \
     share/doc/copy-demo/LICENSE \
     share/doc/copy-demo/README.md \
+    share/doc/copy-demo/examples/copy_demo.cpp \
     share/man/man1/Pause.1.gz \
     share/man/man1/copy_demo.1.gz >"$scratch/files"
 
@@ -56,6 +57,7 @@ check_install() {
     (cd "$tree" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
     expect_bytes 'installed files' "$scratch/files" "$scratch/installed"
     expect_stripped "$nm" "$tree/bin/copy_demo"
+    expect_readme_names_present "$tree/share/doc/copy-demo/README.md"
 
     rm -f "$scratch/end"
     type_on_terminal k env PATH="$tree/bin:$PATH" "$exit_reason" "$scratch/end" copy_demo

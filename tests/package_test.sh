@@ -47,21 +47,27 @@ check_tarball() {
     tarball=$packages/copy_demo-$version-Linux.tar.gz
     top=copy_demo-$version-Linux
     printf "$top/%s\n" bin/Pause bin/copy_demo share/doc/copy-demo/LICENSE \
-        share/doc/copy-demo/README.md share/man/man1/Pause.1.gz \
-        share/man/man1/copy_demo.1.gz >"$scratch/expected"
+        share/doc/copy-demo/README.md share/doc/copy-demo/examples/copy_demo.cpp \
+        share/man/man1/Pause.1.gz share/man/man1/copy_demo.1.gz >"$scratch/expected"
     tar -tzf "$tarball" | files_of >"$scratch/listed"
     expect_bytes 'files of the .tar.gz' "$scratch/expected" "$scratch/listed"
+    tar -tzf "$tarball" | LC_ALL=C sort | uniq -d >"$scratch/twice"
+    [ -s "$scratch/twice" ] && fail "listed more than once: $(cat "$scratch/twice")"
     tar -tvzf "$tarball" >"$scratch/listing"
     expect_standard_modes "$scratch/listing"
     mkdir "$scratch/tarball"
     tar -xzf "$tarball" -C "$scratch/tarball" &&
         expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
+    expect_readme_names_present "$scratch/tarball/$top/share/doc/copy-demo/README.md"
+    expect_bytes 'the source' "$source_dir/src/copy_demo.cpp" \
+        "$scratch/tarball/$top/share/doc/copy-demo/examples/copy_demo.cpp"
 }
 
 check_deb() {
     deb=$(echo "$packages/copy-demo_${version}_"*.deb)
     printf 'usr/%s\n' bin/Pause bin/copy_demo share/doc/copy-demo/README.md \
         share/doc/copy-demo/changelog.gz share/doc/copy-demo/copyright \
+        share/doc/copy-demo/examples/copy_demo.cpp \
         share/man/man1/Pause.1.gz share/man/man1/copy_demo.1.gz >"$scratch/expected"
     dpkg-deb --fsys-tarfile "$deb" | tar -t | files_of >"$scratch/listed"
     expect_bytes 'files of the .deb' "$scratch/expected" "$scratch/listed"
@@ -74,6 +80,9 @@ check_deb() {
     dpkg-deb --extract "$deb" "$scratch/deb"
     program=$scratch/deb/usr/bin/copy_demo
     expect_stripped "$nm" "$program"
+    expect_readme_names_present "$scratch/deb/usr/share/doc/copy-demo/README.md"
+    expect_bytes 'the source' "$source_dir/src/copy_demo.cpp" \
+        "$scratch/deb/usr/share/doc/copy-demo/examples/copy_demo.cpp"
 
     # The compile line holds Debian's flags, all hardening on as make package
     # asks, and no optimisation flag of CMake's own.

@@ -34,6 +34,23 @@ make_packages() {
         { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
 }
 
+# expect_readme_names_present README: every file that README, a package's
+# README, names is in the package: each word that looks like a file's name
+# (copy_demo.cpp, examples/copy_demo.cpp, LICENSE, copyright) and each
+# Markdown link's target that is no web address, taken from README's folder.
+expect_readme_names_present() {
+    folder=$(dirname "$1")
+    {
+        grep -oE '[A-Za-z0-9_][A-Za-z0-9_/.-]*\.[A-Za-z][A-Za-z0-9]*|\b(LICENSE|COPYING|copyright|changelog)\b' "$1" |
+            grep -vE '^(https?:|www\.)'
+        sed -n 's/.*](\([^)#]*\)).*/\1/p' "$1" | grep -vE '^(https?:|mailto:|$)'
+    } | sort -u >"$scratch/named"
+    while read -r name; do
+        [ -e "$folder/$name" ] || [ -e "$folder/$name.gz" ] ||
+            fail "${1##*/} names $name, which the package lacks"
+    done <"$scratch/named"
+}
+
 # within SECONDS COMMAND...: runs COMMAND ten times a second until it
 # succeeds; fails if it has not within SECONDS.
 within() {

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Tests of the Windows .zip, made by CPack into the scratch folder: its files,
-# a stripped program, and that the program, unpacked into a folder of its own,
-# runs from there under Wine with the real pause waiting for its byte.
-# Usage: windows_package_test.sh WINE CMAKE CPACK BUILD_DIR VERSION NM
+# all but the program text with CR LF line ends, the source and the licence as
+# in the repository, a README.txt that names only files the .zip holds and
+# shows the six lines, a stripped program, and that the program, unpacked into
+# a folder of its own, runs from there under Wine with the real pause waiting
+# for its byte.
+# Usage: windows_package_test.sh WINE CMAKE CPACK BUILD_DIR VERSION NM SOURCE_DIR
 #        (WINEPREFIX names a ready prefix)
 set -u
 wine=$1
@@ -11,6 +14,7 @@ cpack=$3
 build_dir=$4
 version=$5
 nm=$6
+source_dir=$7
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -23,16 +27,36 @@ zip=$scratch/packages/copy_demo-$version-win64.zip
 
 case_name=zip
 top=copy_demo-$version-win64
-printf "$top/%s\n" LICENSE README.md copy_demo.exe >"$scratch/expected"
+printf "$top/%s\n" LICENSE.txt README.txt copy_demo.cpp copy_demo.exe >"$scratch/expected"
 "$cmake" -E tar tf "$zip" | sed '/\/$/d' | LC_ALL=C sort >"$scratch/listed"
 expect_bytes 'files of the .zip' "$scratch/expected" "$scratch/listed"
 
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && "$cmake" -E tar xf "$zip")
-expect_stripped "$nm" "$scratch/unpacked/$top/copy_demo.exe"
+unpacked=$scratch/unpacked/$top
+expect_stripped "$nm" "$unpacked/copy_demo.exe"
+
+# Every line of the text files ends in CR LF; without the CRs, the source and
+# the licence are the repository's.
+case_name=text
+for file in LICENSE.txt README.txt copy_demo.cpp; do
+    if awk '!/\r$/ { bare = 1 } END { exit !bare }' "$unpacked/$file" ||
+        [ "$(tail -c 1 "$unpacked/$file" | od -An -c | tr -d ' ')" != '\n' ]; then
+        fail "$file has lines not ended by CR LF"
+    fi
+    tr -d '\r' <"$unpacked/$file" >"$scratch/$file.lf"
+done
+expect_bytes 'copy_demo.cpp' "$source_dir/src/copy_demo.cpp" "$scratch/copy_demo.cpp.lf"
+expect_bytes 'LICENSE.txt' "$source_dir/LICENSE" "$scratch/LICENSE.txt.lf"
+
+case_name=readme
+expect_readme_names_present "$unpacked/README.txt"
+# The output it shows, indented under its heading, is the program's.
+sed -n '/^What it prints/,/^1\./s/^    //p' "$scratch/README.txt.lf" | head -n 6 >"$scratch/shown"
+expect_bytes 'the six lines in README.txt' "$test_dir/expected_output.txt" "$scratch/shown"
 
 case_name=runs-unpacked
-cd "$scratch/unpacked/$top" || exit 1
+cd "$unpacked" || exit 1
 expect_waits_for_byte 3 "$scratch/out" timeout 60 "$wine" ./copy_demo.exe
 expect_bytes 'standard output' "$scratch/six+prompt" "$scratch/out"
 
