@@ -18,6 +18,10 @@ RELEASE_DIR := build
 PRESET_DIRS := $(RELEASE_DIR) $(addprefix build-,deb debug clang sanitize memcheck \
     hardened-gcc hardened-clang lint windows msvc mingw)
 
+# Where make package and make windows-package gather the packages, with their
+# checksums in SHA256SUMS (sha256sum -c SHA256SUMS checks them).
+DIST_DIR := dist
+
 # The checks below are recursive makes of their own; their folder names add nothing.
 MAKEFLAGS += --no-print-directory
 
@@ -73,12 +77,24 @@ hardened_flags = export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
 
 # The Linux packages: a .tar.gz of the release build (static, for any glibc
 # Linux) in build/, and a Debian package of the deb preset's build (dynamic,
-# built with Debian's flags as a Debian package is) in build-deb/.
+# built with Debian's flags alone, as a Debian package is) in build-deb/;
+# both gathered in dist/ with their checksums.
 package: build
 	$(CMAKE) --build --preset release --target package
+	$(call publish,copy_demo-*-Linux.tar.gz,$(RELEASE_DIR)/copy_demo-$(call version_of,$(RELEASE_DIR))-Linux.tar.gz)
 	$(hardened_flags) && $(CMAKE) --preset deb $(CMAKE_FLAGS) && \
 	    $(CMAKE) --build --preset deb --parallel $(JOBS) && \
 	    $(CMAKE) --build --preset deb --target package
+	$(call publish,copy-demo_*.deb,build-deb/copy-demo_$(call version_of,build-deb)_*.deb)
+
+# version_of BUILD_DIR: the project's version, as BUILD_DIR's configure read it.
+version_of = $$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(1)/CMakeCache.txt)
+
+# publish OLD_PATTERN,PACKAGE: PACKAGE replaces the packages in $(DIST_DIR) that
+# OLD_PATTERN names (other versions of it), then SHA256SUMS is written anew
+# for every package there, in file name order.
+publish = mkdir -p $(DIST_DIR) && rm -f $(DIST_DIR)/$(1) && cp $(2) $(DIST_DIR)/ && \
+    cd $(DIST_DIR) && rm -f SHA256SUMS && LC_ALL=C sha256sum -- $$(LC_ALL=C ls) >SHA256SUMS
 
 # workflow PRESET: configure, build and test PRESET, as
 # `cmake --workflow --preset PRESET` does, with CMAKE_FLAGS and CTEST_FLAGS.
@@ -117,6 +133,7 @@ windows-package:
 	$(CMAKE) --preset windows $(CMAKE_FLAGS)
 	$(CMAKE) --build --preset windows --parallel $(JOBS)
 	$(CMAKE) --build --preset windows --target package
+	$(call publish,copy_demo-*-win64.zip,build-windows/copy_demo-$(call version_of,build-windows)-win64.zip)
 
 # The README's picture, docs/console-window.png: the screenshot that the
 # windows.console_window test takes of the program's console window under
@@ -128,6 +145,6 @@ screenshot:
 	$(CTEST) --preset windows -R '^windows\.console_window$$' $(CTEST_FLAGS)
 	convert build-windows/console-window.png -strip docs/console-window.png
 
-# Removes the presets' build folders, and nothing else.
+# Removes the presets' build folders and the gathered packages, and nothing else.
 clean:
-	rm -rf $(PRESET_DIRS)
+	rm -rf $(PRESET_DIRS) $(DIST_DIR)

@@ -138,23 +138,37 @@ configure_native bare -DCMAKE_BUILD_TYPE=None -DCOPY_DEMO_STATIC=OFF
 expect_status 0 $?
 expect_log 'copy_demo: lintian not found; test package left out'
 
-# A new version in CMakeLists.txt: the build goes on as before, and only making
-# packages stops, until the changelog has an entry for the version.
-case_name=version-bump
+# A new version in CMakeLists.txt: the build goes on as before, and so does
+# the .tar.gz; only the .deb stops, until the changelog has an entry for the
+# version.
 copy_source "$source_dir" "$scratch/bumped"
 sed -i 's/^    VERSION [0-9.]*$/    VERSION 99.0.0/' "$scratch/bumped/CMakeLists.txt"
 real_source_dir=$source_dir
 source_dir=$scratch/bumped
-configure_native all
-expect_status 0 $?
+for kind in tgz deb; do
+    case_name=version-bump-$kind
+    case $kind in
+    tgz) configure_native all ;;
+    deb) configure_native all -DCMAKE_BUILD_TYPE=None -DCOPY_DEMO_STATIC=OFF ;;
+    esac
+    expect_status 0 $?
+    "$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
+    expect_status 0 $?
+    (cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
+    cpack_status=$?
+    case $kind in
+    tgz)
+        expect_status 0 $cpack_status
+        [ -f "$build/copy_demo-99.0.0-Linux.tar.gz" ] || fail 'no copy_demo-99.0.0-Linux.tar.gz'
+        ;;
+    deb)
+        [ $cpack_status -ne 0 ] || fail 'cpack made a .deb without a changelog entry for 99.0.0'
+        grep -q 'packaging/debian/changelog: its newest entry is for version 1' "$build.cpack.log" ||
+            fail "cpack's message names no changelog: $(cat "$build.cpack.log")"
+        ;;
+    esac
+done
 source_dir=$real_source_dir
-"$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
-expect_status 0 $?
-if (cd "$build" && "$cpack") >"$build.cpack.log" 2>&1; then
-    fail 'cpack made packages without a changelog entry for 99.0.0'
-fi
-grep -q 'packaging/debian/changelog: its newest entry is for version 1' "$build.cpack.log" ||
-    fail "cpack's message names no changelog: $(cat "$build.cpack.log")"
 
 if command -v ninja >/dev/null; then
     case_name=multi-config-is-dynamic
@@ -170,6 +184,16 @@ if command -v x86_64-w64-mingw32-g++ >/dev/null; then
     configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCOPY_DEMO_SANITIZE=ON
     expect_status 1 $?
     expect_log 'COPY_DEMO_SANITIZE is not available with MinGW'
+
+    # The .zip after a version bump, as the .tar.gz above.
+    case_name=version-bump-zip
+    source_dir=$scratch/bumped
+    configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    expect_status 0 $?
+    source_dir=$real_source_dir
+    "$cmake" --build "$build" --target package >"$build.package.log" 2>&1
+    expect_status 0 $?
+    [ -f "$build/copy_demo-99.0.0-win64.zip" ] || fail 'no copy_demo-99.0.0-win64.zip'
 
     case_name=mingw-without-wine
     configure bare -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"

@@ -2,7 +2,8 @@
 # The packages are the same bytes whoever builds them: two copies of the source,
 # in different folders (the second's path holds a space), each build its
 # packages with make, one under umask 022 and the other, later, under umask 077;
-# the .tar.gz, the .deb and the Windows .zip must compare equal, and so must
+# the .tar.gz, the .deb, the Windows .zip and their SHA256SUMS must compare
+# equal, and so must
 # the programs as built, before any stripping (no build path, no link time in
 # them). The first build's packages, made again under umasks 002 and 027, are
 # the same too. File times in the packages come from SOURCE_DATE_EPOCH when it
@@ -19,11 +20,12 @@ unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
     targets='package windows-package'
     packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build-windows/copy_demo-*-win64.zip
-              build/copy_demo build-deb/copy_demo build-windows/copy_demo.exe'
+              build/copy_demo build-deb/copy_demo build-windows/copy_demo.exe dist/SHA256SUMS'
 else
     echo 'x86_64-w64-mingw32-g++ not found: the .zip is left out'
     targets=package
-    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build/copy_demo build-deb/copy_demo'
+    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build/copy_demo build-deb/copy_demo
+              dist/SHA256SUMS'
 fi
 
 # build_packages FOLDER UMASK: copies the source, without its build folders,
