@@ -24,7 +24,8 @@ set(source_dir ${PROJECT_SOURCE_DIR})
 file(GLOB sources CONFIGURE_DEPENDS
     ${source_dir}/src/*.cpp ${source_dir}/src/*.hpp ${source_dir}/tests/*.c)
 file(GLOB scripts CONFIGURE_DEPENDS ${source_dir}/tests/*.sh)
-list(APPEND scripts ${source_dir}/platform/posix/Pause ${source_dir}/.ci/run)
+list(APPEND scripts ${source_dir}/platform/posix/Pause ${source_dir}/.ci/run
+                    ${source_dir}/tools/check_release_tag.sh)
 file(GLOB workflows CONFIGURE_DEPENDS ${source_dir}/.github/workflows/*.yml)
 
 add_test(NAME lint.clang-tidy
