@@ -1,7 +1,9 @@
 # The outside tools the test scripts use, and how a test is registered: only
-# where this machine has every tool it needs, so that a machine without one
-# (macOS, a BSD, a minimal container) leaves the test out and says why,
-# instead of registering a test bound to fail.
+# where this machine has every tool it needs, so that a machine without one (a
+# minimal container, say) leaves the test out and says why, instead of
+# registering a test bound to fail. The tests are Linux tests: they also use
+# /proc, /dev/full and util-linux's script and unshare, which a macOS or BSD
+# machine lacks or has in another form.
 
 # Each found tool's path is in COPY_DEMO_TOOL_<name>. script(1) must be
 # util-linux's: BSD's takes other options.
