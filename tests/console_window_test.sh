@@ -131,7 +131,7 @@ meet_the_program
 # Wine ends before the display goes; whatever a failure left running is killed.
 program_ended || "$wineserver" -k
 timeout 60 "$wineserver" -w || fail 'Wine did not end'
-if [ "$failures" -ne 0 ] && [ -s "$scratch/wine.log" ]; then
+if [ "$(failures)" -ne 0 ] && [ -s "$scratch/wine.log" ]; then
     { echo "Wine's output:"; cat "$scratch/wine.log"; } >&2
 fi
 finish

@@ -43,6 +43,20 @@ expect_standard_modes() {
     [ -s "$scratch/bad-modes" ] && fail "modes: $(cat "$scratch/bad-modes")"
 }
 
+# expect_timeless_gzip FILE...: each gzip FILE's header holds neither a file
+# name nor a time (gzip -n), so that the bytes do not depend on when or where
+# the source was checked out.
+expect_timeless_gzip() {
+    for file in "$@"; do
+        # The flags byte, then the four bytes of the time.
+        read -r flags time1 time2 time3 time4 <<EOF
+$(od -An -tu1 -j3 -N5 "$file")
+EOF
+        [ $((flags & 8)) -eq 0 ] || fail "${file##*/} holds a file name"
+        [ "$time1$time2$time3$time4" = 0000 ] || fail "${file##*/} holds a time"
+    done
+}
+
 check_tarball() {
     tarball=$packages/copy_demo-$version-Linux.tar.gz
     top=copy_demo-$version-Linux
@@ -59,6 +73,7 @@ check_tarball() {
     tar -xzf "$tarball" -C "$scratch/tarball" &&
         expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
     expect_readme_names_present "$scratch/tarball/$top/share/doc/copy-demo/README.md"
+    expect_timeless_gzip "$scratch/tarball/$top/share/man/man1/"*.gz
     expect_bytes 'the source' "$source_dir/src/copy_demo.cpp" \
         "$scratch/tarball/$top/share/doc/copy-demo/examples/copy_demo.cpp"
 }
@@ -81,6 +96,8 @@ check_deb() {
     program=$scratch/deb/usr/bin/copy_demo
     expect_stripped "$nm" "$program"
     expect_readme_names_present "$scratch/deb/usr/share/doc/copy-demo/README.md"
+    expect_timeless_gzip "$scratch/deb/usr/share/man/man1/"*.gz \
+        "$scratch/deb/usr/share/doc/copy-demo/changelog.gz"
     expect_bytes 'the source' "$source_dir/src/copy_demo.cpp" \
         "$scratch/deb/usr/share/doc/copy-demo/examples/copy_demo.cpp"
 
@@ -111,13 +128,18 @@ check_deb() {
         fail 'the program does not use the shared C++ library'
 
     case_name=copyright
-    # The body below "License: Expat", indented one blank, " ." for an empty
-    # line, is LICENSE below its copyright line.
+    # The lines below "License: Expat" are LICENSE below its copyright line, in
+    # Debian's form: each indented by one blank, an empty one written " .".
     sed -n '/^License: Expat$/,$p' "$scratch/deb/usr/share/doc/copy-demo/copyright" |
-        sed '1d; s/^ //; s/^\.$//' >"$scratch/licence-in-copyright"
-    sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '1{/^$/d}' >"$scratch/licence"
+        sed '1d' >"$scratch/licence-in-copyright"
+    sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '1{/^$/d}' |
+        sed 's/^$/./; s/^/ /' >"$scratch/licence"
     expect_bytes 'licence text in the copyright file' "$scratch/licence" \
         "$scratch/licence-in-copyright"
+    # Copyright: the holder of LICENSE's copyright line.
+    sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE" | sed 's/^/Copyright: /' >"$scratch/expected"
+    grep '^Copyright: ' "$scratch/deb/usr/share/doc/copy-demo/copyright" >"$scratch/copyright-line"
+    expect_bytes 'copyright line' "$scratch/expected" "$scratch/copyright-line"
 
     for page in copy_demo.1.gz Pause.1.gz; do
         case_name=man-$page

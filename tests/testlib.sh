@@ -4,10 +4,12 @@
 # so that one run shows every fault. End a script with `finish`.
 
 test_dir=$(dirname "$0")
-failures=0
 case_name=setup
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
+# Each failure is a line in this file, so that a failure inside a subshell (a
+# loop fed by a pipe, say) still reaches the exit status.
+: >"$scratch/failures"
 
 # write_six_lines LINE_END FILE: the program's six lines, as expected_output.txt
 # holds them, each ended by LINE_END instead: '\n', or '\r\n' for a terminal
@@ -65,7 +67,12 @@ within() {
 
 fail() {
     printf 'FAIL %s: %s\n' "$case_name" "$*" >&2
-    failures=$((failures + 1))
+    echo "$case_name" >>"$scratch/failures"
+}
+
+# failures: the number of failures so far.
+failures() {
+    wc -l <"$scratch/failures" | tr -d ' '
 }
 
 # expect_bytes WHAT EXPECTED_FILE ACTUAL_FILE: the two files are byte for byte equal.
@@ -120,8 +127,8 @@ expect_waits_for_byte() {
 }
 
 finish() {
-    if [ "$failures" -ne 0 ]; then
-        printf '%d check(s) failed\n' "$failures" >&2
+    if [ "$(failures)" -ne 0 ]; then
+        printf '%d check(s) failed\n' "$(failures)" >&2
         exit 1
     fi
     echo "all checks passed"

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Tests of testlib.sh itself: a failure reported anywhere in a test script,
+# in a subshell too (a table read through a pipe, say), ends the script with
+# status 1 and the count of failures; a script without one ends with status 0.
+# Usage: testlib_test.sh
+set -u
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+# make_script NAME BODY: a test script that sources testlib.sh and runs BODY,
+# then finish.
+make_script() {
+    printf '. "%s/testlib.sh"\n%s\nfinish\n' "$(cd "$test_dir" && pwd)" "$2" >"$scratch/$1.sh"
+}
+# shellcheck disable=SC2016 # expanded by the scripts when they run
+make_script passing 'printf "a\nb\n" | while read -r case_name; do :; done'
+make_script in-pipe 'printf "a\nb\n" | while read -r case_name; do fail "in $case_name"; done'
+make_script in-subshell '( fail "in a subshell" )'
+make_script in-script 'fail one; fail two'
+
+# Columns: case, exit status, the count of failures it reports.
+while read -r case_name status count; do
+    sh "$scratch/$case_name.sh" >"$scratch/out" 2>&1
+    expect_status "$status" $?
+    if [ "$count" -gt 0 ]; then
+        grep -qx "$count check(s) failed" "$scratch/out" ||
+            fail "no '$count check(s) failed' in: $(cat "$scratch/out")"
+    fi
+done <<'CASES'
+passing      0  0
+in-pipe      1  2
+in-subshell  1  1
+in-script    1  2
+CASES
+
+finish
