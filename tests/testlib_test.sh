@@ -12,8 +12,8 @@ set -u
 make_script() {
     printf '. "%s/testlib.sh"\n%s\nfinish\n' "$(cd "$test_dir" && pwd)" "$2" >"$scratch/$1.sh"
 }
-# shellcheck disable=SC2016 # expanded by the scripts when they run
 make_script passing 'printf "a\nb\n" | while read -r case_name; do :; done'
+# shellcheck disable=SC2016 # expanded by the script when it runs
 make_script in-pipe 'printf "a\nb\n" | while read -r case_name; do fail "in $case_name"; done'
 make_script in-subshell '( fail "in a subshell" )'
 make_script in-script 'fail one; fail two'
