@@ -116,6 +116,16 @@ check_deb() {
     echo -O2 >"$scratch/expected"
     expect_bytes 'optimisation flags' "$scratch/expected" "$scratch/optimisation"
 
+    # The packaged program shows Debian's hardening: a position-independent
+    # executable, its relocations read-only and bound at start (relro, now),
+    # and stack-protected functions.
+    case_name=hardened
+    readelf -hW "$program" | grep -q 'Type: *DYN' || fail 'not position-independent'
+    readelf -dW "$program" | grep -q 'FLAGS_1.*PIE' || fail 'no PIE flag'
+    readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.* NOW' || fail 'not bound now'
+    readelf -lW "$program" | grep -q GNU_RELRO || fail 'no read-only relocations'
+    readelf -sW --dyn-syms "$program" | grep -q ' __stack_chk_fail' || fail 'no stack protector'
+
     case_name=dynamic-with-depends
     depends=$(dpkg-deb --field "$deb" Depends)
     for library in libc6 libstdc++6; do
