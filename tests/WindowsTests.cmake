@@ -39,7 +39,7 @@ add_test(NAME windows.wine_prefix
 add_test(NAME windows.wine_shutdown COMMAND ${WINESERVER_EXECUTABLE} -w)
 add_test(NAME windows.copy_demo
     COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_test.sh
-            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:copy_demo>)
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:copy_demo> ${CMAKE_OBJDUMP})
 add_test(NAME windows.console
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:copy_demo> -DHOST=wine
             -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -P ${test_dir}/console_test.cmake)

@@ -1,13 +1,21 @@
 #!/bin/sh
-# Tests of the Windows build of copy_demo, run under Wine: the exact bytes it
-# writes (text mode turns each line end into CR LF), its exit status, and the
-# command interpreter's real pause, which waits for a byte on standard input.
-# Usage: windows_test.sh WINE PROGRAM.exe   (WINEPREFIX names a ready prefix)
+# Tests of the Windows build of copy_demo: a console program, as its header
+# says; and run under Wine, the exact bytes it writes (text mode turns each
+# line end into CR LF), its exit status, and the command interpreter's real
+# pause, which waits for a byte on standard input.
+# Usage: windows_test.sh WINE PROGRAM.exe OBJDUMP   (WINEPREFIX names a ready prefix)
 set -u
 wine=$1
 program=$2
+objdump=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+
+# A program built for the GUI subsystem (WIN32) gets no console of its own:
+# started from Explorer, its output goes nowhere.
+case_name=console-subsystem
+"$objdump" -p "$program" | grep -qE '^Subsystem[[:space:]]+0*3[[:space:]]+\(Windows CUI\)' ||
+    fail "not a console program: $("$objdump" -p "$program" | grep '^Subsystem')"
 
 write_six_lines '\r\n' "$scratch/six"
 # Wine's cmd words the pause prompt so, and does not end the line after it.
