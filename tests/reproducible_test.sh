@@ -1,7 +1,8 @@
 #!/bin/sh
 # The packages are the same bytes whoever builds them: two copies of the source,
 # in different folders (the second's path holds a space), each build its
-# packages with make, one under umask 022 and the other, later, under umask 077;
+# packages with make, one under umask 022 and the other, later, under umask 077
+# and with its files dated otherwise;
 # the .tar.gz, the .deb, the Windows .zip and their SHA256SUMS must compare
 # equal, and so must
 # the programs as built, before any stripping (no build path, no link time in
@@ -28,10 +29,12 @@ else
               dist/SHA256SUMS'
 fi
 
-# build_packages FOLDER UMASK: copies the source, without its build folders,
-# into FOLDER and makes the packages there under UMASK.
+# build_packages FOLDER UMASK [FILE_TIME]: copies the source, without its build
+# folders, into FOLDER, its files dated FILE_TIME if given (touch -d), and makes
+# the packages there under UMASK.
 build_packages() {
     copy_source "$source_dir" "$1"
+    [ -z "${3:-}" ] || find "$1" -exec touch -h -d "$3" {} +
     # shellcheck disable=SC2086 # one word per target
     (cd "$1" && umask "$2" && make $targets) >"$1.log" 2>&1 ||
         { fail "make $targets failed in $1:"; tail -n 30 "$1.log" >&2; }
@@ -39,7 +42,9 @@ build_packages() {
 
 case_name=build
 build_packages "$scratch/first" 022
-build_packages "$scratch/second copy" 077
+# The second copy's files are dated otherwise, as a checkout made at another
+# time: no file's time may reach a package.
+build_packages "$scratch/second copy" 077 '2001-02-03 04:05:06'
 
 case_name=compare
 # the_file PATTERN: the one file PATTERN names; a blank in it is no separator.
