@@ -14,9 +14,6 @@ JOBS        ?= 2
 
 # The release preset's folder, where make run finds the program.
 RELEASE_DIR := build
-# The folders the configure presets build in: build-NAME, but for release.
-PRESET_DIRS := $(RELEASE_DIR) $(addprefix build-,deb debug clang sanitize memcheck \
-    hardened-gcc hardened-clang lint windows msvc mingw)
 
 # Where make package and make windows-package gather the packages, with their
 # checksums in SHA256SUMS (sha256sum -c SHA256SUMS checks them).
@@ -145,6 +142,7 @@ screenshot:
 	$(CTEST) --preset windows -R '^windows\.console_window$$' $(CTEST_FLAGS)
 	convert build-windows/console-window.png -strip docs/console-window.png
 
-# Removes the presets' build folders and the gathered packages, and nothing else.
+# Removes the presets' build folders, as CMakePresets.json names them, and the
+# gathered packages, and nothing else.
 clean:
-	rm -rf $(PRESET_DIRS) $(DIST_DIR)
+	dirs=$$($(CMAKE) -P cmake/PresetBinaryDirs.cmake) && rm -rf $$dirs $(DIST_DIR)
