@@ -120,7 +120,7 @@ expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
 expect_log 'copy_demo: script not found; test terminal.key left out'
 expect_log 'copy_demo: valgrind not found; test startup_cost left out'
 expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
-expect_tests copy_demo testlib release_tag configure package reproducible
+expect_tests copy_demo testlib manual release_tag makefile configure package reproducible
 
 # Without a mount namespace no other shell can be the program's /bin/sh: the
 # stand-in's own cases still run under bash (which Debian always has), the
