@@ -111,7 +111,7 @@ expect_waits_for_byte() {
     shift 2
     rm -f "$scratch/pipe"
     mkfifo "$scratch/pipe"
-    "$@" <"$scratch/pipe" >"$out" &
+    "$@" <"$scratch/pipe" >"$out" 2>"$scratch/waits.err" &
     pid=$!
     exec 3>"$scratch/pipe"
     sleep "$seconds"
@@ -121,7 +121,9 @@ expect_waits_for_byte() {
         wait "$pid"
         expect_status 0 $?
     else
-        fail 'ended before any byte arrived'
+        wait "$pid"
+        fail "ended before any byte arrived, with status $?; its standard error:" \
+            "$(cat "$scratch/waits.err")"
     fi
     exec 3>&-
 }
