@@ -66,7 +66,7 @@ for pattern in $packages; do
     fi
 done
 
-case_name=umask
+case_name='umask'
 for mask in 002 027; do
     for build in build build-deb; do
         (cd "$scratch/first/$build" && umask "$mask" && "$cpack" -B "$scratch/umask-$mask") \
