@@ -45,7 +45,8 @@ run: configure
 	@$(CMAKE) --build --preset release --target copy_demo --parallel $(JOBS)
 	@PATH="$(CURDIR)/platform/posix:$$PATH" $(RELEASE_DIR)/copy_demo
 
-# The quick tests: all but those labelled slow (fresh configures, packages).
+# The quick tests: all but those labelled slow (fresh configures, packages, the
+# terminal cases under shells other than /bin/sh).
 test: build
 	$(CTEST) --preset release --label-exclude slow $(CTEST_FLAGS)
 

@@ -1,12 +1,13 @@
 #!/bin/sh
 # Tests of a Linux package, made by CPack into the scratch folder under umask
 # 077: the .tar.gz of a static build, or the Debian package of a dynamic one.
-# Checks the files and their modes, stripped binaries, and for the .deb its
-# fields, a program compiled with Debian's flags and no others, dynamically
-# linked, whose Depends dpkg-shlibdeps computed,
-# the licence in its copyright file, manual pages that render cleanly,
-# lintian's verdict, and dpkg installing and removing it in a root of the
-# test's own.
+# Checks the files and their modes, each listed once, stripped binaries, the
+# source and a README that names only files present, compressed files without
+# name or time; and for the .deb its fields, a program compiled with Debian's
+# flags and no others that shows Debian's hardening, dynamically linked, whose
+# Depends dpkg-shlibdeps computed, the licence in its copyright file, manual
+# pages that render cleanly, lintian's verdict, and dpkg installing and
+# removing it in a root of the test's own.
 # Usage: package_test.sh tgz|deb CPACK BUILD_DIR VERSION NM SOURCE_DIR
 set -u
 kind=$1
@@ -20,9 +21,7 @@ source_dir=$6
 
 case_name=cpack
 packages=$scratch/packages
-(umask 077 && "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$packages") \
-    >"$scratch/cpack.log" 2>&1 ||
-    { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
+make_packages "$cpack" "$build_dir" 077
 
 # The files, without the folders, of a listing of tar's or dpkg-deb's.
 files_of() {

@@ -2,11 +2,9 @@
 # The packages are the same bytes whoever builds them: two copies of the source,
 # in different folders (the second's path holds a space), each build its
 # packages with make, one under umask 022 and the other, later, under umask 077
-# and with its files dated otherwise;
-# the .tar.gz, the .deb, the Windows .zip and their SHA256SUMS must compare
-# equal, and so must
-# the programs as built, before any stripping (no build path, no link time in
-# them). The first build's packages, made again under umasks 002 and 027, are
+# and with its files dated otherwise; the .tar.gz, the .deb, the Windows .zip
+# and their SHA256SUMS must compare equal, and so must the programs as built,
+# before any stripping (no build path, no link time in them). The first build's packages, made again under umasks 002 and 027, are
 # the same too. File times in the packages come from SOURCE_DATE_EPOCH when it
 # is set, else from the changelog.
 # Usage: reproducible_test.sh SOURCE_DIR CPACK
@@ -69,8 +67,7 @@ done
 case_name='umask'
 for mask in 002 027; do
     for build in build build-deb; do
-        (cd "$scratch/first/$build" && umask "$mask" && "$cpack" -B "$scratch/umask-$mask") \
-            >"$scratch/cpack-$mask.log" 2>&1 || fail "cpack in $build under umask $mask failed"
+        make_packages "$cpack" "$scratch/first/$build" "$mask" "$scratch/umask-$mask"
     done
     for pattern in 'copy_demo-*-Linux.tar.gz' 'copy-demo_*.deb'; do
         made=$(the_file "$scratch/umask-$mask/$pattern")

@@ -29,23 +29,29 @@ copy_source() {
         (cd "$2" && tar -xf -)
 }
 
-# make_packages CPACK BUILD_DIR: makes the packages that BUILD_DIR's
-# configuration names, in $scratch/packages.
+# make_packages CPACK BUILD_DIR [UMASK [FOLDER]]: makes the packages that
+# BUILD_DIR's configuration names, in FOLDER ($scratch/packages by default),
+# under UMASK if given.
 make_packages() {
-    "$1" --config "$2/CPackConfig.cmake" -B "$scratch/packages" >"$scratch/cpack.log" 2>&1 ||
-        { fail 'cpack failed:'; cat "$scratch/cpack.log" >&2; }
+    (
+        [ -z "${3:-}" ] || umask "$3"
+        "$1" --config "$2/CPackConfig.cmake" -B "${4:-$scratch/packages}"
+    ) >"$scratch/cpack.log" 2>&1 ||
+        { fail "cpack failed in $2:"; cat "$scratch/cpack.log" >&2; }
 }
 
 # expect_readme_names_present README: every file that README, a package's
 # README, names is in the package: each word that looks like a file's name
 # (copy_demo.cpp, examples/copy_demo.cpp, LICENSE, copyright) and each
-# Markdown link's target that is no web address, taken from README's folder.
+# Markdown link's target, taken from README's folder. Web addresses are left
+# out first, so that their host names are not taken for files.
 expect_readme_names_present() {
     folder=$(dirname "$1")
+    sed 's|[a-z]*://[^ )>]*||g' "$1" >"$scratch/readme-without-addresses"
     {
-        grep -oE '[A-Za-z0-9_][A-Za-z0-9_/.-]*\.[A-Za-z][A-Za-z0-9]*|\b(LICENSE|COPYING|copyright|changelog)\b' "$1" |
-            grep -vE '^(https?:|www\.)'
-        sed -n 's/.*](\([^)#]*\)).*/\1/p' "$1" | grep -vE '^(https?:|mailto:|$)'
+        grep -oE '[A-Za-z0-9_][A-Za-z0-9_/.-]*\.[A-Za-z][A-Za-z0-9]*|\b(LICENSE|COPYING|copyright|changelog)\b' \
+            "$scratch/readme-without-addresses"
+        sed -n 's/.*](\([^)#]*\)).*/\1/p' "$scratch/readme-without-addresses" | grep -vE '^(mailto:|$)'
     } | sort -u >"$scratch/named"
     while read -r name; do
         [ -e "$folder/$name" ] || [ -e "$folder/$name.gz" ] ||
