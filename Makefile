@@ -10,10 +10,11 @@ CMAKE       ?= cmake
 CTEST       ?= ctest
 CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
-JOBS        ?= 2
+# Build and test jobs: one per core.
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
-# The release preset's folder, where make run finds the program.
-RELEASE_DIR := build
+# Every preset builds in build/PRESET; make run finds the program in release's.
+RELEASE_DIR := build/release
 
 # Where make package and make windows-package gather the packages, with their
 # checksums in SHA256SUMS (sha256sum -c SHA256SUMS checks them).
@@ -48,17 +49,17 @@ run: configure
 # The quick tests: all but those labelled slow (fresh configures, packages, the
 # terminal cases under shells other than /bin/sh).
 test: build
-	$(CTEST) --preset release --label-exclude slow $(CTEST_FLAGS)
+	$(CTEST) --preset release --parallel $(JOBS) --label-exclude slow $(CTEST_FLAGS)
 
 # Everything CI checks, each test that does not depend on the build once: all
-# tests of the release build, the slow ones too; the tests of the program built
-# with clang++, with the sanitizers, under memcheck and with Debian's hardening
-# flags; the linters; the Windows build under Wine; and the packages.
+# tests of the release build, the slow ones too (the packages' among them);
+# the tests of the program built with clang++, with the sanitizers, under
+# memcheck and with Debian's hardening flags; the linters; the Windows build
+# under Wine; and the packages in dist/.
 check: build
-	$(CTEST) --preset release $(CTEST_FLAGS)
+	$(CTEST) --preset release --parallel $(JOBS) $(CTEST_FLAGS)
 	$(MAKE) clang-test sanitize hardened CTEST_FLAGS="--label-exclude 'slow|independent'"
 	$(MAKE) memcheck lint windows-test package windows-package
-	$(CTEST) --preset deb $(CTEST_FLAGS)
 
 # Installs the program, stripped, under CMAKE_INSTALL_PREFIX (/usr/local unless
 # configured otherwise); INSTALL_FLAGS=--prefix=DIR installs elsewhere.
@@ -66,24 +67,18 @@ install: build
 	$(CMAKE) --install $(RELEASE_DIR) --strip $(INSTALL_FLAGS)
 
 # Debian's build flags (dpkg-buildflags, all hardening on), for the hardened
-# checks and the Debian package.
-hardened_flags = export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
-    CPPFLAGS=$$(dpkg-buildflags --get CPPFLAGS) && \
-    export CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$CPPFLAGS" && \
-    export CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$CPPFLAGS" && \
-    export LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+# checks. CMake reads no CPPFLAGS: they join the compilers' flags.
+hardened_flags = eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+    export CFLAGS="$$CFLAGS $$CPPFLAGS" CXXFLAGS="$$CXXFLAGS $$CPPFLAGS"
 
-# The Linux packages: a .tar.gz of the release build (static, for any glibc
-# Linux) in build/, and a Debian package of the deb preset's build (dynamic,
-# built with Debian's flags alone, as a Debian package is) in build-deb/;
-# both gathered in dist/ with their checksums.
+# The Linux packages, gathered in dist/ with their checksums: a .tar.gz of the
+# release build (static, for any glibc Linux), and the Debian package, which
+# debhelper builds from debian/ in a copy of the source under build/deb/.
 package: build
 	$(CMAKE) --build --preset release --target package
 	$(call publish,copy_demo-*-Linux.tar.gz,$(RELEASE_DIR)/copy_demo-$(call version_of,$(RELEASE_DIR))-Linux.tar.gz)
-	$(hardened_flags) && $(CMAKE) --preset deb $(CMAKE_FLAGS) && \
-	    $(CMAKE) --build --preset deb --parallel $(JOBS) && \
-	    $(CMAKE) --build --preset deb --target package
-	$(call publish,copy-demo_*.deb,build-deb/copy-demo_$(call version_of,build-deb)_*.deb)
+	sh tools/build_deb.sh build/deb/out
+	$(call publish,copy-demo_*.deb,build/deb/out/copy-demo_*.deb)
 
 # version_of BUILD_DIR: the project's version, as BUILD_DIR's configure read it.
 version_of = $$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(1)/CMakeCache.txt)
@@ -98,7 +93,7 @@ publish = mkdir -p $(DIST_DIR) && rm -f $(DIST_DIR)/$(1) && cp $(2) $(DIST_DIR)/
 # `cmake --workflow --preset PRESET` does, with CMAKE_FLAGS and CTEST_FLAGS.
 workflow = $(CMAKE) --preset $(1) $(CMAKE_FLAGS) && \
     $(CMAKE) --build --preset $(1) --parallel $(JOBS) && \
-    $(CTEST) --preset $(1) $(CTEST_FLAGS)
+    $(CTEST) --preset $(1) --parallel $(JOBS) $(CTEST_FLAGS)
 
 # The same tests, built with clang++.
 clang-test:
@@ -117,9 +112,10 @@ hardened:
 	$(hardened_flags) && $(call workflow,hardened-gcc)
 	$(hardened_flags) && $(call workflow,hardened-clang)
 
-# The linters, run as tests: clang-tidy, clang-format and cppcheck on the C++
-# and C sources, shellcheck on the scripts, actionlint on the hosted CI's
-# workflow, and CMake reading the presets. Any finding fails.
+# The linters: clang-tidy and cppcheck on each C++ and C source as it is
+# compiled; as tests, clang-format on those sources, shellcheck on the scripts,
+# actionlint on the hosted CI's workflow, and CMake reading the presets. Any
+# finding fails.
 lint:
 	$(call workflow,lint)
 
@@ -131,7 +127,7 @@ windows-package:
 	$(CMAKE) --preset windows $(CMAKE_FLAGS)
 	$(CMAKE) --build --preset windows --parallel $(JOBS)
 	$(CMAKE) --build --preset windows --target package
-	$(call publish,copy_demo-*-win64.zip,build-windows/copy_demo-$(call version_of,build-windows)-win64.zip)
+	$(call publish,copy_demo-*-win64.zip,build/windows/copy_demo-$(call version_of,build/windows)-win64.zip)
 
 # The README's picture, docs/console-window.png: the screenshot that the
 # windows.console_window test takes of the program's console window under
@@ -141,9 +137,8 @@ screenshot:
 	$(CMAKE) --preset windows $(CMAKE_FLAGS)
 	$(CMAKE) --build --preset windows --parallel $(JOBS)
 	$(CTEST) --preset windows -R '^windows\.console_window$$' $(CTEST_FLAGS)
-	convert build-windows/console-window.png -strip docs/console-window.png
+	convert build/windows/console-window.png -strip docs/console-window.png
 
-# Removes the presets' build folders, as CMakePresets.json names them, and the
-# gathered packages, and nothing else.
+# Removes every build and the gathered packages, and nothing else.
 clean:
-	dirs=$$($(CMAKE) -P cmake/PresetBinaryDirs.cmake) && rm -rf $$dirs $(DIST_DIR)
+	rm -rf build $(DIST_DIR)

@@ -25,19 +25,17 @@ endif()
 
 # The components: "program", what runs and what teaches it (the program, the
 # stand-in, the manual pages, the source); "docs", the README and LICENSE of
-# an install, a .tar.gz and a .zip; and "debian" (cmake/DebianFiles.cmake),
-# the README and Debian's own files of the .deb, which carries its licence in
-# its copyright file.
+# an install, a .tar.gz and a .zip; and "debian", only the README of the
+# Debian package (debian/rules), which carries its licence in its copyright
+# file.
 
 if(WIN32)
     # A Windows user's files: plain text with CR LF line ends, named .txt so
     # that a double-click opens them.
-    include(${CMAKE_CURRENT_LIST_DIR}/WindowsText.cmake)
     set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
-    configure_file(packaging/windows/README.txt.in ${text_dir}/README.txt.lf @ONLY)
-    copy_demo_windows_text(${text_dir}/README.txt.lf ${text_dir}/README.txt)
-    copy_demo_windows_text(LICENSE ${text_dir}/LICENSE.txt)
-    copy_demo_windows_text(src/copy_demo.cpp ${text_dir}/copy_demo.cpp)
+    configure_file(packaging/windows/README.txt.in ${text_dir}/README.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(LICENSE ${text_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(src/copy_demo.cpp ${text_dir}/copy_demo.cpp @ONLY NEWLINE_STYLE CRLF)
 
     copy_demo_note_new_folders(.)
     install(TARGETS copy_demo RUNTIME DESTINATION . COMPONENT program)
@@ -86,3 +84,8 @@ program finds `Pause`.
 ")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/README.md LICENSE
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+
+# The Debian package's README names its licence file: copyright.
+copy_demo_packaged_readme(${CMAKE_CURRENT_BINARY_DIR}/debian/README.md copyright "")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/README.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

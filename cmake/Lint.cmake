@@ -1,8 +1,10 @@
-# The linters, registered as tests labelled "lint", which the lint preset runs
-# (make lint): clang-tidy with this build's compile commands, clang-format and
-# cppcheck on the C++ and C sources, shellcheck on the shell scripts, actionlint
-# on the hosted CI's workflows, and CMake reading CMakePresets.json. Any finding
-# fails its test. A missing linter stops the configure, naming it.
+# The linters. clang-tidy and cppcheck run on each C++ and C file as it is
+# compiled, through CMAKE_<LANG>_CLANG_TIDY and CMAKE_<LANG>_CPPCHECK, which the
+# lint preset sets; a finding fails the build. The others are registered as
+# tests labelled "lint", which the lint preset runs (make lint): clang-format
+# on the C++ and C sources, shellcheck on the shell scripts, actionlint on the
+# hosted CI's workflows, and CMake reading CMakePresets.json. A missing linter
+# stops the configure, naming it.
 
 set(linters clang-tidy clang-format cppcheck shellcheck node npm)
 set(missing "")
@@ -16,9 +18,11 @@ if(missing)
     list(JOIN missing ", " missing)
     message(FATAL_ERROR "COPY_DEMO_LINT needs ${missing}; .ci/run shows how to install them")
 endif()
-if(NOT CMAKE_EXPORT_COMPILE_COMMANDS)
-    message(FATAL_ERROR "COPY_DEMO_LINT needs CMAKE_EXPORT_COMPILE_COMMANDS=ON, for clang-tidy")
-endif()
+foreach(hook CMAKE_CXX_CLANG_TIDY CMAKE_C_CLANG_TIDY CMAKE_CXX_CPPCHECK CMAKE_C_CPPCHECK)
+    if(NOT ${hook})
+        message(FATAL_ERROR "COPY_DEMO_LINT: ${hook} is not set; the lint preset sets it")
+    endif()
+endforeach()
 
 set(source_dir ${PROJECT_SOURCE_DIR})
 file(GLOB sources CONFIGURE_DEPENDS
@@ -28,13 +32,8 @@ list(APPEND scripts ${source_dir}/platform/posix/Pause ${source_dir}/.ci/run
                     ${source_dir}/tools/check_release_tag.sh)
 file(GLOB workflows CONFIGURE_DEPENDS ${source_dir}/.github/workflows/*.yml)
 
-add_test(NAME lint.clang-tidy
-    COMMAND ${COPY_DEMO_LINTER_clang-tidy} -p ${PROJECT_BINARY_DIR} --quiet ${sources})
 add_test(NAME lint.clang-format
     COMMAND ${COPY_DEMO_LINTER_clang-format} --dry-run --Werror ${sources})
-add_test(NAME lint.cppcheck
-    COMMAND ${COPY_DEMO_LINTER_cppcheck} --enable=all --inconclusive --error-exitcode=1
-            --suppress=missingIncludeSystem --inline-suppr --quiet ${sources})
 add_test(NAME lint.shellcheck
     COMMAND ${COPY_DEMO_LINTER_shellcheck} --source-path=SCRIPTDIR --external-sources ${scripts})
 
@@ -59,5 +58,5 @@ add_test(NAME lint.presets
     COMMAND ${CMAKE_COMMAND} --list-presets=all
     WORKING_DIRECTORY ${source_dir})
 
-set_tests_properties(lint.clang-tidy lint.clang-format lint.cppcheck lint.shellcheck
+set_tests_properties(lint.clang-format lint.shellcheck
     lint.actionlint_install lint.actionlint lint.presets PROPERTIES LABELS lint)

@@ -120,7 +120,8 @@ expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
 expect_log 'copy_demo: script not found; test terminal.key left out'
 expect_log 'copy_demo: valgrind not found; test startup_cost left out'
 expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
-expect_tests copy_demo testlib manual release_tag makefile configure package reproducible
+expect_log 'copy_demo: lintian not found; test package.deb left out'
+expect_tests copy_demo testlib manual release_tag makefile configure package.tgz reproducible
 
 # Without a mount namespace no other shell can be the program's /bin/sh: the
 # stand-in's own cases still run under bash (which Debian always has), the
@@ -133,11 +134,6 @@ expect_log 'copy_demo: cannot put another shell at /bin/sh'
 grep -q ' terminal\.bash\.key$' "$scratch/tests" || fail 'no terminal.bash.key'
 grep -q ' terminal\.bash\.program-key$' "$scratch/tests" && fail 'terminal.bash.program-key registered'
 
-case_name=dynamic-without-lintian
-configure_native bare -DCMAKE_BUILD_TYPE=None -DCOPY_DEMO_STATIC=OFF
-expect_status 0 $?
-expect_log 'copy_demo: lintian not found; test package left out'
-
 # A new version in CMakeLists.txt: the build goes on as before, and so does
 # the .tar.gz; only the .deb stops, until the changelog has an entry for the
 # version.
@@ -145,30 +141,28 @@ copy_source "$source_dir" "$scratch/bumped"
 sed -i 's/^    VERSION [0-9.]*$/    VERSION 99.0.0/' "$scratch/bumped/CMakeLists.txt"
 real_source_dir=$source_dir
 source_dir=$scratch/bumped
-for kind in tgz deb; do
-    case_name=version-bump-$kind
-    case $kind in
-    tgz) configure_native all ;;
-    deb) configure_native all -DCMAKE_BUILD_TYPE=None -DCOPY_DEMO_STATIC=OFF ;;
-    esac
-    expect_status 0 $?
-    "$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
-    expect_status 0 $?
-    (cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
-    cpack_status=$?
-    case $kind in
-    tgz)
-        expect_status 0 $cpack_status
-        [ -f "$build/copy_demo-99.0.0-Linux.tar.gz" ] || fail 'no copy_demo-99.0.0-Linux.tar.gz'
-        ;;
-    deb)
-        [ $cpack_status -ne 0 ] || fail 'cpack made a .deb without a changelog entry for 99.0.0'
-        grep -q 'packaging/debian/changelog: its newest entry is for version 1' "$build.cpack.log" ||
-            fail "cpack's message names no changelog: $(cat "$build.cpack.log")"
-        ;;
-    esac
-done
+case_name=version-bump-tgz
+configure_native all
+expect_status 0 $?
+"$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
+expect_status 0 $?
+(cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
+expect_status 0 $?
+[ -f "$build/copy_demo-99.0.0-Linux.tar.gz" ] || fail 'no copy_demo-99.0.0-Linux.tar.gz'
 source_dir=$real_source_dir
+
+if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; then
+    case_name=version-bump-deb
+    (unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL &&
+        sh "$scratch/bumped/tools/build_deb.sh" "$scratch/$case_name" "$scratch/$case_name.work") \
+        >"$scratch/$case_name.log" 2>&1
+    [ $? -ne 0 ] || fail 'a .deb was made without a changelog entry for 99.0.0'
+    changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+    grep -qF "debian/changelog: its newest entry is for version $changelog_version, not 99.0.0" \
+        "$scratch/$case_name.log" || fail "no message naming the changelog: $(tail -n 5 "$scratch/$case_name.log")"
+else
+    echo 'dpkg-buildpackage or dh not found: the .deb after a version bump left out'
+fi
 
 if command -v ninja >/dev/null; then
     case_name=multi-config-is-dynamic

@@ -1,13 +1,12 @@
 #!/bin/sh
 # Tests of the Makefile, in a copy of the source, run from another folder with
 # make -C as a user might: make run builds the program and runs it with the
-# stand-in on PATH, so that it pauses; make clean removes the build folder of
-# every configure preset, and dist/, and nothing else.
-# Usage: makefile_test.sh SOURCE_DIR MAKE CMAKE
+# stand-in on PATH, so that it pauses; make clean removes build/, where every
+# preset builds, and dist/, and nothing else.
+# Usage: makefile_test.sh SOURCE_DIR MAKE
 set -u
 source_dir=$1
 make=$2
-cmake=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -27,28 +26,22 @@ grep -v '^make: ' "$scratch/out" | tail -n 7 >"$scratch/shown"
 expect_bytes 'the end of what make run shows' "$scratch/expected" "$scratch/shown"
 grep -q 'not found' "$scratch/err" && fail "make run says: $(cat "$scratch/err")"
 
-# The presets' folders, by CMake's naming here: build for release, build-NAME
-# for the others; each holds a file, as a build would.
+# Every preset builds under build/, so make clean removes build/ and dist/,
+# and nothing else: not a folder whose name merely begins with "build".
 case_name=clean
-"$cmake" --list-presets=configure -S "$copy" 2>/dev/null |
-    sed -n 's/^ *"\([a-z0-9-]*\)".*/\1/p' >"$scratch/presets"
-[ -s "$scratch/presets" ] || fail 'no configure presets listed'
-while read -r preset; do
-    case $preset in
-    release) folder=build ;;
-    *) folder=build-$preset ;;
-    esac
-    mkdir -p "$copy/$folder/sub" "$copy/dist" && : >"$copy/$folder/sub/file"
-    echo "$folder" >>"$scratch/folders"
-done <"$scratch/presets"
-: >"$copy/keep.txt"
+grep '"binaryDir"' "$copy/CMakePresets.json" >"$scratch/binary-dirs"
+[ -s "$scratch/binary-dirs" ] || fail 'no binaryDir in CMakePresets.json'
+# shellcheck disable=SC2016 # ${sourceDir} is CMake's, not the shell's
+grep -v '"binaryDir": "${sourceDir}/build/' "$scratch/binary-dirs" >"$scratch/outside" &&
+    fail "build folders outside build/: $(cat "$scratch/outside")"
+mkdir -p "$copy/build/windows/sub" "$copy/dist" "$copy/build-old" &&
+    : >"$copy/build/windows/sub/file" && : >"$copy/dist/SHA256SUMS" && : >"$copy/keep.txt"
 "$make" -C "$copy" clean >/dev/null 2>"$scratch/err"
 expect_status 0 $?
-while read -r folder; do
-    [ ! -e "$copy/$folder" ] || fail "make clean left $folder"
-done <"$scratch/folders"
-[ ! -e "$copy/dist" ] || fail 'make clean left dist'
-for kept in keep.txt CMakeLists.txt src/copy_demo.cpp; do
+for removed in build dist; do
+    [ ! -e "$copy/$removed" ] || fail "make clean left $removed"
+done
+for kept in keep.txt build-old CMakeLists.txt src/copy_demo.cpp debian/changelog; do
     [ -e "$copy/$kept" ] || fail "make clean removed $kept"
 done
 

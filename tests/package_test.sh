@@ -1,27 +1,38 @@
 #!/bin/sh
-# Tests of a Linux package, made by CPack into the scratch folder under umask
-# 077: the .tar.gz of a static build, or the Debian package of a dynamic one.
-# Checks the files and their modes, each listed once, stripped binaries, the
-# source and a README that names only files present, compressed files without
-# name or time; and for the .deb its fields, a program compiled with Debian's
-# flags and no others that shows Debian's hardening, dynamically linked, whose
-# Depends dpkg-shlibdeps computed, the licence in its copyright file, manual
-# pages that render cleanly, lintian's verdict, and dpkg installing and
-# removing it in a root of the test's own.
-# Usage: package_test.sh tgz|deb CPACK BUILD_DIR VERSION NM SOURCE_DIR
+# Tests of a Linux package, made into the scratch folder under umask 077: the
+# .tar.gz of a static build, made by CPack, or the Debian package, made by
+# tools/build_deb.sh (debhelper). Checks the files and their modes, each
+# listed once, stripped binaries, the source and a README that names only
+# files present, compressed files without name or time; and for the .deb its
+# fields, a program compiled with Debian's flags and no others that shows
+# Debian's hardening, dynamically linked, whose Depends was computed, the
+# licence in its copyright file, manual pages that render cleanly, lintian's
+# verdict, and dpkg installing and removing it in a root of the test's own.
+# Usage: package_test.sh tgz SOURCE_DIR VERSION NM CPACK BUILD_DIR
+#        package_test.sh deb SOURCE_DIR VERSION NM
 set -u
 kind=$1
-cpack=$2
-build_dir=$3
-version=$4
-nm=$5
-source_dir=$6
+source_dir=$2
+version=$3
+nm=$4
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-case_name=cpack
 packages=$scratch/packages
-make_packages "$cpack" "$build_dir" 077
+# A packager's own flags are not for this build; Debian's tools set theirs.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
+case $kind in
+tgz)
+    case_name=cpack
+    make_packages "$5" "$6" 077
+    ;;
+deb)
+    case_name=dpkg-buildpackage
+    (umask 077 && sh "$source_dir/tools/build_deb.sh" "$packages" "$scratch/deb-build") \
+        >"$scratch/build.log" 2>&1 ||
+        { fail 'tools/build_deb.sh failed:'; tail -n 30 "$scratch/build.log" >&2; }
+    ;;
+esac
 
 # The files, without the folders, of a listing of tar's or dpkg-deb's.
 files_of() {
@@ -100,15 +111,14 @@ check_deb() {
     expect_bytes 'the source' "$source_dir/src/copy_demo.cpp" \
         "$scratch/deb/usr/share/doc/copy-demo/examples/copy_demo.cpp"
 
-    # The compile line holds Debian's flags, all hardening on as make package
-    # asks, and no optimisation flag of CMake's own.
+    # The compile line, as debhelper's verbose build shows it, holds Debian's
+    # flags, all hardening on, and no optimisation flag of CMake's own.
     case_name=debian-flags
-    sed -n 's/^ *"command": "\(.*src\/copy_demo\.cpp\)",\{0,1\}$/\1/p' \
-        "$build_dir/compile_commands.json" | tr ' ' '\n' >"$scratch/compile-flags"
+    grep ' -c [^ ]*/src/copy_demo\.cpp$' "$scratch/build.log" | tr ' ' '\n' >"$scratch/compile-flags"
     [ -s "$scratch/compile-flags" ] || fail 'no compile command for copy_demo.cpp'
-    # dpkg-buildflags maps the folder it runs in, as make package ran it, to "."
-    for flag in $(cd "$source_dir" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) \
-        $(cd "$source_dir" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS); do
+    # dpkg-buildflags maps the folder it runs in to "."
+    for flag in $(cd "$scratch/deb-build/copy-demo" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) \
+        $(cd "$scratch/deb-build/copy-demo" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS); do
         grep -qxF -e "$flag" "$scratch/compile-flags" || fail "compiled without $flag"
     done
     grep '^-O' "$scratch/compile-flags" >"$scratch/optimisation"

@@ -11,9 +11,9 @@ source_dir=$1
 # A source folder with the two files the check reads: VERSION in CMakeLists.txt,
 # ENTRY in the changelog's newest entry.
 make_source() {
-    mkdir -p "$scratch/$1/packaging/debian"
+    mkdir -p "$scratch/$1/debian"
     sed "s/^    VERSION [0-9.]*$/    VERSION $2/" "$source_dir/CMakeLists.txt" >"$scratch/$1/CMakeLists.txt"
-    sed "1s/([^)]*)/($3)/" "$source_dir/packaging/debian/changelog" >"$scratch/$1/packaging/debian/changelog"
+    sed "1s/([^)]*)/($3)/" "$source_dir/debian/changelog" >"$scratch/$1/debian/changelog"
 }
 make_source released 2.1.0 2.1.0
 make_source bumped 2.2.0 2.1.0

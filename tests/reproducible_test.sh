@@ -4,9 +4,10 @@
 # packages with make, one under umask 022 and the other, later, under umask 077
 # and with its files dated otherwise; the .tar.gz, the .deb, the Windows .zip
 # and their SHA256SUMS must compare equal, and so must the programs as built,
-# before any stripping (no build path, no link time in them). The first build's packages, made again under umasks 002 and 027, are
-# the same too. File times in the packages come from SOURCE_DATE_EPOCH when it
-# is set, else from the changelog.
+# before any stripping (no build path, no link time in them). The first
+# build's .tar.gz, made again under umasks 002 and 027, is the same too. File
+# times in the archives come from SOURCE_DATE_EPOCH when it is set, else from
+# the changelog.
 # Usage: reproducible_test.sh SOURCE_DIR CPACK
 set -u
 source_dir=$1
@@ -18,13 +19,13 @@ unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
     targets='package windows-package'
-    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build-windows/copy_demo-*-win64.zip
-              build/copy_demo build-deb/copy_demo build-windows/copy_demo.exe dist/SHA256SUMS'
+    packages='dist/copy_demo-*-Linux.tar.gz dist/copy-demo_*.deb dist/copy_demo-*-win64.zip dist/SHA256SUMS
+              build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo build/windows/copy_demo.exe'
 else
     echo 'x86_64-w64-mingw32-g++ not found: the .zip is left out'
     targets=package
-    packages='build/copy_demo-*-Linux.tar.gz build-deb/copy-demo_*.deb build/copy_demo build-deb/copy_demo
-              dist/SHA256SUMS'
+    packages='dist/copy_demo-*-Linux.tar.gz dist/copy-demo_*.deb dist/SHA256SUMS
+              build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo'
 fi
 
 # build_packages FOLDER UMASK [FILE_TIME]: copies the source, without its build
@@ -66,29 +67,25 @@ done
 
 case_name='umask'
 for mask in 002 027; do
-    for build in build build-deb; do
-        make_packages "$cpack" "$scratch/first/$build" "$mask" "$scratch/umask-$mask"
-    done
-    for pattern in 'copy_demo-*-Linux.tar.gz' 'copy-demo_*.deb'; do
-        made=$(the_file "$scratch/umask-$mask/$pattern")
-        first=$(the_file "$scratch/first/build*/$pattern")
-        cmp "$first" "$made" >&2 || fail "$pattern differs under umask $mask"
-    done
+    make_packages "$cpack" "$scratch/first/build/release" "$mask" "$scratch/umask-$mask"
+    made=$(the_file "$scratch/umask-$mask/copy_demo-*-Linux.tar.gz")
+    first=$(the_file "$scratch/first/dist/copy_demo-*-Linux.tar.gz")
+    cmp "$first" "$made" >&2 || fail "the .tar.gz differs under umask $mask"
 done
 
 # The times in the .tar.gz: the changelog's date, or SOURCE_DATE_EPOCH's.
 case_name='times'
-changelog_date=$(sed -n 's/^ -- .*  //p' "$source_dir/packaging/debian/changelog" | head -n 1)
+changelog_date=$(sed -n 's/^ -- .*  //p' "$source_dir/debian/changelog" | head -n 1)
 tar_times() {
     tar -tvzf "$1" --full-time | awk '{ print $4 " " $5 }' | sort -u
 }
-tarball=$(the_file "$scratch/first/build/copy_demo-*-Linux.tar.gz")
+tarball=$(the_file "$scratch/first/dist/copy_demo-*-Linux.tar.gz")
 TZ=UTC0 date -d "$changelog_date" '+%Y-%m-%d %H:%M:%S' >"$scratch/expected"
 TZ=UTC0 tar_times "$tarball" >"$scratch/times"
 expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
 
 echo '2001-09-09 01:46:40' >"$scratch/expected"
-(cd "$scratch/first/build" &&
+(cd "$scratch/first/build/release" &&
     SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)
 TZ=UTC0 tar_times "$(the_file "$scratch/epoch/copy_demo-*-Linux.tar.gz")" >"$scratch/times"
 expect_bytes 'file times with SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"

@@ -25,7 +25,7 @@ write_six_lines() {
 # build folders and its Git history, into the new folder DESTINATION.
 copy_source() {
     mkdir "$2" &&
-        (cd "$1" && tar -cf - --exclude='./build' --exclude='./build-*' --exclude=./dist --exclude=./.git .) |
+        (cd "$1" && tar -cf - --exclude=./build --exclude=./dist --exclude=./.git .) |
         (cd "$2" && tar -xf -)
 }
 

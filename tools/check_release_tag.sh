@@ -9,7 +9,7 @@ tag=$1
 source_dir=${2:-$(dirname "$0")/..}
 
 project_version=$(sed -n 's/^    VERSION \([0-9][0-9.]*\)$/\1/p' "$source_dir/CMakeLists.txt")
-changelog_version=$(sed -n '1s/^[a-z0-9.+-]* (\([^)]*\)) .*/\1/p' "$source_dir/packaging/debian/changelog")
+changelog_version=$(sed -n '1s/^[a-z0-9.+-]* (\([^)]*\)) .*/\1/p' "$source_dir/debian/changelog")
 
 case $tag in
 v[0-9]*.[0-9]*.[0-9]*) ;;
@@ -23,7 +23,7 @@ if [ "${tag#v}" != "$project_version" ]; then
     exit 1
 fi
 if [ "${tag#v}" != "$changelog_version" ]; then
-    echo "$tag: packaging/debian/changelog's newest entry is for ${changelog_version:-none}" >&2
+    echo "$tag: debian/changelog's newest entry is for ${changelog_version:-none}" >&2
     exit 1
 fi
 echo "$tag: the version of CMakeLists.txt and of the changelog's newest entry"

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds the Debian package with dpkg-buildpackage from a copy of the source,
+# so that nothing is written outside WORK_DIR (dpkg-buildpackage writes its
+# packages beside the source folder, and debhelper its work inside it), and
+# moves the package into OUT_DIR. The copy's files are dated as the
+# changelog's newest entry, which dpkg-buildpackage makes SOURCE_DATE_EPOCH,
+# the latest time that dpkg-deb lets a file carry: so that no checkout's or
+# build's time reaches the package.
+# Usage: tools/build_deb.sh OUT_DIR [WORK_DIR]   (WORK_DIR: build/deb)
+set -eu
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+out_dir=$1
+work_dir=${2:-$source_dir/build/deb}
+
+rm -rf "$work_dir"
+mkdir -p "$work_dir/copy-demo" "$out_dir"
+(cd "$source_dir" && tar -cf - --exclude=./build --exclude=./dist --exclude=./.git .) |
+    (cd "$work_dir/copy-demo" && tar -xf -)
+epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+find "$work_dir/copy-demo" -exec touch -h -d "@$epoch" {} +
+(cd "$work_dir/copy-demo" && dpkg-buildpackage --build=binary --no-sign)
+mv "$work_dir"/*.deb "$out_dir"/
