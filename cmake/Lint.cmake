@@ -29,7 +29,7 @@ file(GLOB sources CONFIGURE_DEPENDS
     ${source_dir}/src/*.cpp ${source_dir}/src/*.hpp ${source_dir}/tests/*.c)
 file(GLOB scripts CONFIGURE_DEPENDS ${source_dir}/tests/*.sh)
 list(APPEND scripts ${source_dir}/platform/posix/Pause ${source_dir}/.ci/run
-                    ${source_dir}/tools/check_release_tag.sh)
+                    ${source_dir}/tools/check_release_tag.sh ${source_dir}/tools/build_deb.sh)
 file(GLOB workflows CONFIGURE_DEPENDS ${source_dir}/.github/workflows/*.yml)
 
 add_test(NAME lint.clang-format

@@ -153,10 +153,11 @@ source_dir=$real_source_dir
 
 if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; then
     case_name=version-bump-deb
-    (unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL &&
+    if (unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL &&
         sh "$scratch/bumped/tools/build_deb.sh" "$scratch/$case_name" "$scratch/$case_name.work") \
-        >"$scratch/$case_name.log" 2>&1
-    [ $? -ne 0 ] || fail 'a .deb was made without a changelog entry for 99.0.0'
+        >"$scratch/$case_name.log" 2>&1; then
+        fail 'a .deb was made without a changelog entry for 99.0.0'
+    fi
     changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
     grep -qF "debian/changelog: its newest entry is for version $changelog_version, not 99.0.0" \
         "$scratch/$case_name.log" || fail "no message naming the changelog: $(tail -n 5 "$scratch/$case_name.log")"

@@ -36,7 +36,7 @@ esac
 
 # The files, without the folders, of a listing of tar's or dpkg-deb's.
 files_of() {
-    sed 's|^\./||; /\/$/d' | LC_ALL=C sort
+    sed 's|^\./||; /\/$/d; /^$/d' | LC_ALL=C sort
 }
 
 # expect_standard_modes LISTING: in a `tar -tv` listing, folders are
