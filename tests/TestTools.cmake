@@ -5,6 +5,20 @@
 # /proc, /dev/full and util-linux's script and unshare, which a macOS or BSD
 # machine lacks or has in another form.
 
+# copy_demo_leave_out(TEXT [MORE_TEXT]): says that tests are left out, and
+# why; with COPY_DEMO_REQUIRE_ALL_TESTS, which CI sets, the configure fails
+# instead, after naming every test it would leave out.
+function(copy_demo_leave_out text)
+    if(ARGC GREATER 1)
+        string(APPEND text "${ARGV1}")
+    endif()
+    if(COPY_DEMO_REQUIRE_ALL_TESTS)
+        message(SEND_ERROR "copy_demo: ${text} (COPY_DEMO_REQUIRE_ALL_TESTS is on)")
+    else()
+        message(STATUS "copy_demo: ${text}")
+    endif()
+endfunction()
+
 # Each found tool's path is in COPY_DEMO_TOOL_<name>. script(1) must be
 # util-linux's: BSD's takes other options.
 find_program(COPY_DEMO_TOOL_timeout timeout)
@@ -15,11 +29,10 @@ find_program(COPY_DEMO_TOOL_dh dh)
 find_program(COPY_DEMO_TOOL_lintian lintian)
 find_program(COPY_DEMO_TOOL_man man)
 find_program(COPY_DEMO_TOOL_make make)
-# For the console window under Wine: a private X display (xvfb-run, which needs
-# xauth), a key pressed in a window (xdotool), its screenshot (ImageMagick's
-# import, and convert to ready it for OCR), and OCR, which is optional.
-find_program(COPY_DEMO_TOOL_xvfb-run xvfb-run)
-find_program(COPY_DEMO_TOOL_xauth xauth)
+# For the console window under Wine: a private X display (Xvfb), a key pressed
+# in a window (xdotool), its screenshot (ImageMagick's import, and convert to
+# ready it for OCR), and OCR, which is optional.
+find_program(COPY_DEMO_TOOL_Xvfb Xvfb)
 find_program(COPY_DEMO_TOOL_xdotool xdotool)
 find_program(COPY_DEMO_TOOL_import import)
 find_program(COPY_DEMO_TOOL_convert convert)
@@ -28,7 +41,7 @@ if(COPY_DEMO_TOOL_script)
     execute_process(COMMAND ${COPY_DEMO_TOOL_script} --version
         OUTPUT_VARIABLE script_version ERROR_QUIET)
     if(NOT script_version MATCHES "util-linux")
-        message(STATUS "copy_demo: ${COPY_DEMO_TOOL_script} is not util-linux's script")
+        copy_demo_leave_out("${COPY_DEMO_TOOL_script} is not util-linux's script")
         set(COPY_DEMO_TOOL_script COPY_DEMO_TOOL_script-NOTFOUND
             CACHE FILEPATH "script(1) from util-linux" FORCE)
     endif()
@@ -45,7 +58,7 @@ foreach(shell dash bash busybox mksh ksh93 yash posh zsh)
     find_program(COPY_DEMO_TOOL_${shell} ${shell})
     get_filename_component(shell_path "${COPY_DEMO_TOOL_${shell}}" REALPATH)
     if(NOT COPY_DEMO_TOOL_${shell})
-        message(STATUS "copy_demo: ${shell} not found; the terminal tests under it left out")
+        copy_demo_leave_out("${shell} not found; the terminal tests under it left out")
     elseif(NOT shell_path STREQUAL system_sh)
         list(APPEND COPY_DEMO_OTHER_SHELLS ${shell})
         set(COPY_DEMO_SHELL_COMMAND_${shell} ${COPY_DEMO_TOOL_${shell}})
@@ -75,15 +88,15 @@ if(COPY_DEMO_TOOL_unshare)
     endforeach()
 endif()
 if(COPY_DEMO_OTHER_SHELLS AND NOT COPY_DEMO_UNSHARE)
-    message(STATUS "copy_demo: cannot put another shell at /bin/sh (unshare --mount needs root "
-                   "or user namespaces); the program's terminal tests under other shells left out")
+    copy_demo_leave_out("cannot put another shell at /bin/sh (unshare --mount needs root "
+                        "or user namespaces); the program's terminal tests under other shells left out")
 endif()
 
 # copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...] [PARALLEL]
-#                    [UNDER COMMAND...] [ARGS ARG...]):
+#                    [ARGS ARG...]):
 # registers test NAME, which runs the sh script SCRIPT from this folder with
 # ARGS, if every TOOL was found; otherwise leaves it out with a message naming
-# the tool. UNDER names a command that runs the script (COMMAND sh SCRIPT ARGS).
+# the tool.
 # The labels in use:
 #   slow         takes many seconds (fresh configures, packages), or is one of
 #                many: left out of make test, run by make check and CI; run
@@ -91,18 +104,28 @@ endif()
 #   independent  tests no build of the program (the stand-in, the sources), so
 #                CI runs it for one build only
 function(copy_demo_add_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "PARALLEL" "" "NEEDS;LABELS;UNDER;ARGS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "PARALLEL" "" "NEEDS;LABELS;ARGS")
     foreach(tool IN LISTS arg_NEEDS)
         if(NOT COPY_DEMO_TOOL_${tool})
-            message(STATUS "copy_demo: ${tool} not found; test ${name} left out")
+            copy_demo_leave_out("${tool} not found; test ${name} left out")
             return()
         endif()
     endforeach()
     add_test(NAME ${name}
-        COMMAND ${arg_UNDER} ${COPY_DEMO_SH} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS "${arg_LABELS}")
+        COMMAND ${COPY_DEMO_SH} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
+    # Time-outs many times what a test takes on a quiet machine, so that a
+    # loaded one passes too; a hang still ends.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${arg_LABELS}")
     if("slow" IN_LIST arg_LABELS AND NOT arg_PARALLEL)
         # Busy on every core: alone, so that the others' timings hold.
-        set_tests_properties(${name} PROPERTIES RUN_SERIAL ON TIMEOUT 300)
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL ON TIMEOUT 1200)
     endif()
+    copy_demo_scratch_folder(${name})
+endfunction()
+
+# copy_demo_scratch_folder(TEST): the scratch folder of TEST, in this build
+# folder, which testlib.sh clears as the test starts.
+function(copy_demo_scratch_folder test)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+        "COPY_DEMO_SCRATCH=${CMAKE_BINARY_DIR}/tests/scratch/${test}")
 endfunction()

@@ -14,12 +14,12 @@ find_program(COPY_DEMO_SH sh REQUIRED)
 include(TestTools.cmake)
 find_program(WINESERVER_EXECUTABLE wineserver)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT WINESERVER_EXECUTABLE)
-    message(STATUS "copy_demo: wine not found; the Windows build's tests are left out "
-                   "(install wine and wine64 to run them)")
+    copy_demo_leave_out("wine not found; the Windows build's tests are left out "
+                        "(install wine and wine64 to run them)")
     return()
 endif()
 if(NOT COPY_DEMO_TOOL_timeout)
-    message(STATUS "copy_demo: timeout not found; the Windows build's tests are left out")
+    copy_demo_leave_out("timeout not found; the Windows build's tests are left out")
     return()
 endif()
 
@@ -36,7 +36,9 @@ set(wine_environment
 add_test(NAME windows.wine_prefix
     COMMAND ${COPY_DEMO_SH} ${test_dir}/wine_prefix.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} ${WINESERVER_EXECUTABLE})
-add_test(NAME windows.wine_shutdown COMMAND ${WINESERVER_EXECUTABLE} -w)
+# Whatever Wine a test killed at its time-out left running is killed here.
+add_test(NAME windows.wine_shutdown
+    COMMAND ${COPY_DEMO_SH} -c "\"$1\" -k 2>/dev/null; \"$1\" -w" sh ${WINESERVER_EXECUTABLE})
 add_test(NAME windows.copy_demo
     COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_test.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:copy_demo> ${CMAKE_OBJDUMP})
@@ -52,14 +54,13 @@ add_test(NAME windows.package
 # test starts Wine on that display, so it runs alone.
 set(ocr ${COPY_DEMO_TOOL_tesseract})
 if(NOT ocr)
-    message(STATUS "copy_demo: tesseract not found; windows.console_window reads no text "
-                   "(install tesseract-ocr to read it)")
+    copy_demo_leave_out("tesseract not found; windows.console_window reads no text "
+                        "(install tesseract-ocr to read it)")
     set(ocr "")
 endif()
 copy_demo_add_test(windows.console_window console_window_test.sh
-    NEEDS xvfb-run xauth xdotool import convert
+    NEEDS Xvfb xdotool import convert
     LABELS slow
-    UNDER ${COPY_DEMO_TOOL_xvfb-run} --auto-servernum "--server-args=-screen 0 1024x768x24"
     ARGS ${CMAKE_CROSSCOMPILING_EMULATOR} ${WINESERVER_EXECUTABLE} ${CMAKE_COMMAND}
          ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_VERSION}
          ${PROJECT_BINARY_DIR}/console-window.png ${ocr})
@@ -71,6 +72,9 @@ if(TEST windows.console_window)
     list(APPEND wine_tests windows.console_window)
 endif()
 set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine_prefix)
-set_tests_properties(windows.wine_prefix windows.wine_shutdown ${wine_tests} PROPERTIES
-    ENVIRONMENT "${wine_environment}"
-    TIMEOUT 300)
+set_property(TEST windows.wine_prefix windows.wine_shutdown ${wine_tests} APPEND PROPERTY
+    ENVIRONMENT "${wine_environment}")
+set_tests_properties(windows.wine_prefix windows.wine_shutdown ${wine_tests} PROPERTIES TIMEOUT 600)
+foreach(test windows.copy_demo windows.package)
+    copy_demo_scratch_folder(${test})
+endforeach()

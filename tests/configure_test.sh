@@ -2,17 +2,29 @@
 # Tests of the build's options: each case configures a fresh build folder and
 # checks that the configure succeeds or stops with its message, how the program
 # will be linked, and which tests are left out on a machine without their tools.
-# Usage: configure_test.sh CMAKE CTEST CPACK SOURCE_DIR GENERATOR CXX_COMPILER C_COMPILER
+# CTest runs each case as a test of its own, configure.CASE.
+# Usage: configure_test.sh --list
+#        configure_test.sh CASE CMAKE CTEST CPACK SOURCE_DIR GENERATOR CXX_COMPILER C_COMPILER
 set -u
-cmake=$1
-ctest=$2
-cpack=$3
-source_dir=$4
-generator=$5
-cxx=$6
-cc=$7
+cases='default-is-static-release lower-case-release debug-is-dynamic sanitizers-alone
+       sanitizers-with-static without-test-tools without-unshare require-all-tests version-bump-tgz
+       version-bump-deb multi-config-is-dynamic mingw-sanitizers version-bump-zip
+       mingw-without-wine mingw-without-display'
+if [ "$1" = --list ]; then
+    echo $cases
+    exit 0
+fi
+only=$1
+cmake=$2
+ctest=$3
+cpack=$4
+source_dir=$5
+generator=$6
+cxx=$7
+cc=$8
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+echo "configure case: $only"
 
 toolchain=$source_dir/cmake/toolchains/mingw-w64-x86_64.cmake
 
@@ -21,27 +33,29 @@ toolchain=$source_dir/cmake/toolchains/mingw-w64-x86_64.cmake
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
 # make_bare_path NAME TOOL...: a folder $scratch/NAME of commands standing for
-# a machine without the TOOLs: every command on PATH but those.
+# a machine without the TOOLs: every command on PATH but those, the first of
+# each name, as a shell would find it. One ln for them all: a process per
+# command would take minutes on a loaded machine.
 make_bare_path() {
     folder=$scratch/$1
     shift
-    printf '%s\n' "$@" >"$folder.hidden"
+    hidden=" $* "
     mkdir "$folder"
+    commands=$scratch/commands
+    : >"$commands"
     old_ifs=$IFS
     IFS=:
     for dir in $PATH; do
         for command in "$dir"/*; do
-            name=${command##*/}
-            [ -e "$folder/$name" ] && continue
-            grep -qxF "$name" "$folder.hidden" && continue
-            ln -s "$command" "$folder/$name"
+            case $hidden in *" ${command##*/} "*) continue ;; esac
+            printf '%s\n' "$command"
         done
-    done
+    done >"$commands"
     IFS=$old_ifs
+    # ln -s makes the first link of each name and refuses the later ones.
+    tr '\n' '\0' <"$commands" | xargs -0 ln -s -t "$folder" 2>/dev/null
+    [ -e "$folder/sh" ] || fail "no sh in $folder"
 }
-make_bare_path bare timeout script valgrind lintian wine wine64 wineserver mksh
-make_bare_path no-display xvfb-run tesseract
-make_bare_path no-unshare unshare
 
 # configure ON_PATH ARGUMENT...: configures $scratch/$case_name, with the
 # machine's PATH ("all") or one made by make_bare_path (its NAME). Its
@@ -87,129 +101,159 @@ configure_native() {
     configure "$on_path" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" "$@"
 }
 
-case_name=default-is-static-release
-configure_native all
-expect_status 0 $?
-expect_cache CMAKE_BUILD_TYPE Release
-expect_cache COPY_DEMO_STATIC ON
+# bump_version: a copy of the source at $scratch/bumped whose CMakeLists.txt
+# says 99.0.0, as after a version bump without a changelog entry.
+bump_version() {
+    copy_source "$source_dir" "$scratch/bumped"
+    sed -i 's/^    VERSION [0-9.]*$/    VERSION 99.0.0/' "$scratch/bumped/CMakeLists.txt"
+}
 
-case_name=lower-case-release
-configure_native all -DCMAKE_BUILD_TYPE=release
-expect_status 0 $?
-expect_cache COPY_DEMO_STATIC ON
+# has_mingw: the MinGW-w64 cases can run here; says so if not.
+has_mingw() {
+    command -v x86_64-w64-mingw32-g++ >/dev/null && return 0
+    echo 'x86_64-w64-mingw32-g++ not found: case left out'
+    return 1
+}
 
-case_name=debug-is-dynamic
-configure_native all -DCMAKE_BUILD_TYPE=Debug
-expect_status 0 $?
-expect_cache COPY_DEMO_STATIC OFF
-
-case_name=sanitizers-alone
-configure_native all -DCOPY_DEMO_SANITIZE=ON
-expect_status 0 $?
-expect_cache COPY_DEMO_STATIC OFF
-
-case_name=sanitizers-with-static
-configure_native all -DCOPY_DEMO_SANITIZE=ON -DCOPY_DEMO_STATIC=ON
-expect_status 1 $?
-expect_log 'The sanitizers cannot be linked statically'
-
-case_name=without-test-tools
-configure_native bare
-expect_status 0 $?
-expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
-expect_log 'copy_demo: script not found; test terminal.key left out'
-expect_log 'copy_demo: valgrind not found; test startup_cost left out'
-expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
-expect_log 'copy_demo: lintian not found; test package.deb left out'
-expect_tests copy_demo testlib manual release_tag makefile configure package.tgz reproducible
-
-# Without a mount namespace no other shell can be the program's /bin/sh: the
-# stand-in's own cases still run under bash (which Debian always has), the
-# program's do not.
-case_name=without-unshare
-configure_native no-unshare
-expect_status 0 $?
-expect_log 'copy_demo: cannot put another shell at /bin/sh'
-(cd "$build" && "$ctest" -N) >"$scratch/tests"
-grep -q ' terminal\.bash\.key$' "$scratch/tests" || fail 'no terminal.bash.key'
-grep -q ' terminal\.bash\.program-key$' "$scratch/tests" && fail 'terminal.bash.program-key registered'
-
-# A new version in CMakeLists.txt: the build goes on as before, and so does
-# the .tar.gz; only the .deb stops, until the changelog has an entry for the
-# version.
-copy_source "$source_dir" "$scratch/bumped"
-sed -i 's/^    VERSION [0-9.]*$/    VERSION 99.0.0/' "$scratch/bumped/CMakeLists.txt"
-real_source_dir=$source_dir
-source_dir=$scratch/bumped
-case_name=version-bump-tgz
-configure_native all
-expect_status 0 $?
-"$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
-expect_status 0 $?
-(cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
-expect_status 0 $?
-[ -f "$build/copy_demo-99.0.0-Linux.tar.gz" ] || fail 'no copy_demo-99.0.0-Linux.tar.gz'
-source_dir=$real_source_dir
-
-if command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; then
-    case_name=version-bump-deb
-    if (unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL &&
-        sh "$scratch/bumped/tools/build_deb.sh" "$scratch/$case_name" "$scratch/$case_name.work") \
-        >"$scratch/$case_name.log" 2>&1; then
-        fail 'a .deb was made without a changelog entry for 99.0.0'
-    fi
-    changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
-    grep -qF "debian/changelog: its newest entry is for version $changelog_version, not 99.0.0" \
-        "$scratch/$case_name.log" || fail "no message naming the changelog: $(tail -n 5 "$scratch/$case_name.log")"
-else
-    echo 'dpkg-buildpackage or dh not found: the .deb after a version bump left out'
-fi
-
-if command -v ninja >/dev/null; then
-    case_name=multi-config-is-dynamic
-    configure all -G 'Ninja Multi-Config' -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc"
+case_name=$only
+case $only in
+default-is-static-release)
+    configure_native all
     expect_status 0 $?
-    expect_cache COPY_DEMO_STATIC OFF
-else
-    echo 'ninja not found: multi-configuration case left out'
-fi
-
-if command -v x86_64-w64-mingw32-g++ >/dev/null; then
-    case_name=mingw-sanitizers
-    configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCOPY_DEMO_SANITIZE=ON
-    expect_status 1 $?
-    expect_log 'COPY_DEMO_SANITIZE is not available with MinGW'
-
-    # The .zip after a version bump, as the .tar.gz above.
-    case_name=version-bump-zip
-    source_dir=$scratch/bumped
-    configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
-    expect_status 0 $?
-    source_dir=$real_source_dir
-    "$cmake" --build "$build" --target package >"$build.package.log" 2>&1
-    expect_status 0 $?
-    [ -f "$build/copy_demo-99.0.0-win64.zip" ] || fail 'no copy_demo-99.0.0-win64.zip'
-
-    case_name=mingw-without-wine
-    configure bare -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    expect_cache CMAKE_BUILD_TYPE Release
+    expect_cache COPY_DEMO_STATIC ON
+    ;;
+lower-case-release)
+    configure_native all -DCMAKE_BUILD_TYPE=release
     expect_status 0 $?
     expect_cache COPY_DEMO_STATIC ON
-    expect_log "copy_demo: wine not found; the Windows build's tests are left out"
-    expect_tests
-
-    if command -v wine >/dev/null; then
-        case_name=mingw-without-display
+    ;;
+debug-is-dynamic)
+    configure_native all -DCMAKE_BUILD_TYPE=Debug
+    expect_status 0 $?
+    expect_cache COPY_DEMO_STATIC OFF
+    ;;
+sanitizers-alone)
+    configure_native all -DCOPY_DEMO_SANITIZE=ON
+    expect_status 0 $?
+    expect_cache COPY_DEMO_STATIC OFF
+    ;;
+sanitizers-with-static)
+    configure_native all -DCOPY_DEMO_SANITIZE=ON -DCOPY_DEMO_STATIC=ON
+    expect_status 1 $?
+    expect_log 'The sanitizers cannot be linked statically'
+    ;;
+without-test-tools)
+    make_bare_path bare timeout script valgrind lintian wine wine64 wineserver mksh
+    configure_native bare
+    expect_status 0 $?
+    expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
+    expect_log 'copy_demo: script not found; test terminal.key left out'
+    expect_log 'copy_demo: valgrind not found; test startup_cost left out'
+    expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
+    expect_log 'copy_demo: lintian not found; test package.deb left out'
+    expect_tests copy_demo testlib manual release_tag makefile $(sh "$0" --list | tr ' ' '\n' | sed 's/^/configure./') \
+        package.tgz reproducible
+    ;;
+without-unshare)
+    # Without a mount namespace no other shell can be the program's /bin/sh:
+    # the stand-in's own cases still run under bash (which Debian always
+    # has), the program's do not.
+    make_bare_path no-unshare unshare
+    configure_native no-unshare
+    expect_status 0 $?
+    expect_log 'copy_demo: cannot put another shell at /bin/sh'
+    (cd "$build" && "$ctest" -N) >"$scratch/tests"
+    grep -q ' terminal\.bash\.key$' "$scratch/tests" || fail 'no terminal.bash.key'
+    grep -q ' terminal\.bash\.program-key$' "$scratch/tests" && fail 'terminal.bash.program-key registered'
+    ;;
+require-all-tests)
+    # As CI configures: a test that would be left out fails the configure.
+    make_bare_path no-unshare unshare
+    configure_native no-unshare -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON
+    expect_status 1 $?
+    expect_log 'copy_demo: cannot put another shell at /bin/sh'
+    expect_log 'COPY_DEMO_REQUIRE_ALL_TESTS is on'
+    ;;
+version-bump-tgz)
+    # A new version in CMakeLists.txt: the build goes on as before, and so
+    # does the .tar.gz.
+    bump_version
+    source_dir=$scratch/bumped
+    configure_native all
+    expect_status 0 $?
+    "$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
+    expect_status 0 $?
+    (cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
+    expect_status 0 $?
+    [ -f "$build/copy_demo-99.0.0-Linux.tar.gz" ] || fail 'no copy_demo-99.0.0-Linux.tar.gz'
+    ;;
+version-bump-deb)
+    # Only the .deb stops, until the changelog has an entry for the version.
+    if ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
+        echo 'dpkg-buildpackage or dh not found: case left out'
+    else
+        bump_version
+        if (unset MAKEFLAGS MAKELEVEL &&
+            sh "$scratch/bumped/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \
+            >"$scratch/deb.log" 2>&1; then
+            fail 'a .deb was made without a changelog entry for 99.0.0'
+        fi
+        changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+        grep -qF "debian/changelog: its newest entry is for version $changelog_version, not 99.0.0" \
+            "$scratch/deb.log" || fail "no message naming the changelog: $(tail -n 5 "$scratch/deb.log")"
+    fi
+    ;;
+multi-config-is-dynamic)
+    if command -v ninja >/dev/null; then
+        configure all -G 'Ninja Multi-Config' -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc"
+        expect_status 0 $?
+        expect_cache COPY_DEMO_STATIC OFF
+    else
+        echo 'ninja not found: case left out'
+    fi
+    ;;
+mingw-sanitizers)
+    if has_mingw; then
+        configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCOPY_DEMO_SANITIZE=ON
+        expect_status 1 $?
+        expect_log 'COPY_DEMO_SANITIZE is not available with MinGW'
+    fi
+    ;;
+version-bump-zip)
+    # The .zip after a version bump, as the .tar.gz.
+    if has_mingw; then
+        bump_version
+        source_dir=$scratch/bumped
+        configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+        expect_status 0 $?
+        "$cmake" --build "$build" --target package >"$build.package.log" 2>&1
+        expect_status 0 $?
+        [ -f "$build/copy_demo-99.0.0-win64.zip" ] || fail 'no copy_demo-99.0.0-win64.zip'
+    fi
+    ;;
+mingw-without-wine)
+    if has_mingw; then
+        make_bare_path bare timeout script valgrind lintian wine wine64 wineserver mksh
+        configure bare -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+        expect_status 0 $?
+        expect_cache COPY_DEMO_STATIC ON
+        expect_log "copy_demo: wine not found; the Windows build's tests are left out"
+        expect_tests
+    fi
+    ;;
+mingw-without-display)
+    if has_mingw && command -v wine >/dev/null; then
+        make_bare_path no-display xvfb-run Xvfb tesseract
         configure no-display -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
         expect_status 0 $?
         expect_log 'copy_demo: tesseract not found; windows.console_window reads no text'
-        expect_log 'copy_demo: xvfb-run not found; test windows.console_window left out'
+        expect_log 'copy_demo: Xvfb not found; test windows.console_window left out'
         expect_tests windows.wine_prefix windows.wine_shutdown windows.copy_demo \
             windows.console windows.package
-    else
-        echo 'wine not found: the MinGW case without a display left out'
     fi
-else
-    echo 'x86_64-w64-mingw32-g++ not found: MinGW cases left out'
-fi
+    ;;
+*) fail "no case $only" ;;
+esac
 
 finish

@@ -1,8 +1,7 @@
 #!/bin/sh
 # The Windows .zip as a person meets it. Unpacked, the program is started as
 # Explorer starts it (start, which gives a console program a console window of
-# its own), on the X display this script is run on (a private one, from
-# xvfb-run). A window must open, titled with the program's path: a program
+# its own), on a private X display that this script starts and ends. A window must open, titled with the program's path: a program
 # built as a GUI program has no console, so its pause gets a window of its own,
 # titled cmd.exe. Seconds later the program must still be at the pause and the
 # window there, showing the six lines and the prompt; its screenshot is kept.
@@ -86,7 +85,7 @@ meet_the_program() {
     case_name=opens
     "$wine" start /wait copy_demo.exe </dev/null >"$scratch/wine.log" 2>&1 &
     pid=$!
-    within 60 one_window || { fail 'no window opened'; return; }
+    within 180 one_window || { fail 'no window opened'; return; }
     title=$(xdotool getwindowname "$window")
     [ "$title" = "$program" ] ||
         fail "the window is titled $title, not with the program's path $program"
@@ -108,14 +107,33 @@ meet_the_program() {
 
     case_name=key
     xdotool windowfocus --sync "$window" key space
-    within 30 program_ended || { fail 'a key did not end the program'; return; }
+    within 60 program_ended || { fail 'a key did not end the program'; return; }
     wait "$pid"
     expect_status 0 $?
-    within 10 no_window || fail 'the window stayed open'
+    within 30 no_window || fail 'the window stayed open'
+}
+
+# start_display: a private X display (Xvfb) for Wine's windows, its number
+# chosen by Xvfb, ended when this script ends, however it ends; killed by
+# CTest at its time-out, the script takes its child Xvfb with it.
+start_display() {
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp \
+        5>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+    xvfb=$!
+    trap 'stop_display; rm -rf "$scratch"' EXIT
+    within 60 test -s "$scratch/display" || return 1
+    DISPLAY=:$(cat "$scratch/display")
+    export DISPLAY
+}
+
+stop_display() {
+    kill "$xvfb" 2>/dev/null
+    within 10 eval '! kill -0 "$xvfb" 2>/dev/null' || kill -s KILL "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
 }
 
 case_name=setup
-[ -n "${DISPLAY:-}" ] || { fail 'no X display to open windows on'; finish; }
+start_display || { fail "Xvfb started no display: $(cat "$scratch/xvfb.log")"; finish; }
 rm -f "$screenshot"
 make_packages "$cpack" "$build_dir"
 mkdir "$scratch/unpacked"

@@ -5,7 +5,15 @@
 
 test_dir=$(dirname "$0")
 case_name=setup
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
+# CTest names each test's scratch folder in the build folder: cleared as the
+# test starts, so that a test killed at its time-out, whose trap never runs,
+# leaves no more than its own folder, and that only until its next run.
+if [ -n "${COPY_DEMO_SCRATCH:-}" ]; then
+    scratch=$COPY_DEMO_SCRATCH
+    rm -rf "$scratch" && mkdir -p "${scratch%/*}" && mkdir -m 700 "$scratch" || exit 1
+else
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
+fi
 trap 'rm -rf "$scratch"' EXIT
 # Each failure is a line in this file, so that a failure inside a subshell (a
 # loop fed by a pipe, say) still reaches the exit status.

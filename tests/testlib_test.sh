@@ -2,6 +2,8 @@
 # Tests of testlib.sh itself: a failure reported anywhere in a test script,
 # in a subshell too (a table read through a pipe, say), ends the script with
 # status 1 and the count of failures; a script without one ends with status 0.
+# A scratch folder that CTest names is cleared as the script starts, of what a
+# killed run left there, and removed at its end.
 # Usage: testlib_test.sh
 set -u
 # shellcheck source=testlib.sh
@@ -20,7 +22,7 @@ make_script in-script 'fail one; fail two'
 
 # Columns: case, exit status, the count of failures it reports.
 while read -r case_name status count; do
-    sh "$scratch/$case_name.sh" >"$scratch/out" 2>&1
+    env -u COPY_DEMO_SCRATCH sh "$scratch/$case_name.sh" >"$scratch/out" 2>&1
     expect_status "$status" $?
     if [ "$count" -gt 0 ]; then
         grep -qx "$count check(s) failed" "$scratch/out" ||
@@ -32,5 +34,14 @@ in-pipe      1  2
 in-subshell  1  1
 in-script    1  2
 CASES
+
+case_name=named-scratch
+make_script named-scratch '[ ! -e "$scratch/left-by-a-killed-run" ] || fail "old scratch kept"
+[ "$(stat -c %a "$scratch")" = 700 ] || fail "scratch is not private"'
+mkdir -p "$scratch/named" && : >"$scratch/named/left-by-a-killed-run"
+COPY_DEMO_SCRATCH=$scratch/named sh "$scratch/named-scratch.sh" >"$scratch/out" 2>&1
+expect_status 0 $?
+[ ! -e "$scratch/named" ] || fail 'the named scratch folder is left after the run'
+grep -q FAIL "$scratch/out" && fail "$(cat "$scratch/out")"
 
 finish
