@@ -24,7 +24,7 @@ DIST_DIR := dist
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all configure build run test check install package clang-test sanitize \
-        memcheck hardened lint windows-test windows-package screenshot clean
+        memcheck hardened lint windows-test windows-package check-dist screenshot clean
 
 all: build
 
@@ -60,6 +60,14 @@ check: build
 	$(CTEST) --preset release --parallel $(JOBS) $(CTEST_FLAGS)
 	$(MAKE) clang-test sanitize hardened CTEST_FLAGS="--label-exclude 'slow|independent'"
 	$(MAKE) memcheck lint windows-test package windows-package
+	$(MAKE) check-dist
+
+# dist/ as a download: SHA256SUMS lists every package there, by its bare name,
+# and nothing else, and every sum holds.
+check-dist:
+	cd $(DIST_DIR) && sha256sum --strict -c SHA256SUMS
+	cd $(DIST_DIR) && sed 's/^[0-9a-f]\{64\}  //' SHA256SUMS >../build/dist-listed && \
+	    LC_ALL=C ls | grep -vx SHA256SUMS | cmp - ../build/dist-listed
 
 # Installs the program, stripped, under CMAKE_INSTALL_PREFIX (/usr/local unless
 # configured otherwise); INSTALL_FLAGS=--prefix=DIR installs elsewhere.

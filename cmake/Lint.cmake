@@ -26,7 +26,7 @@ endforeach()
 
 set(source_dir ${PROJECT_SOURCE_DIR})
 file(GLOB sources CONFIGURE_DEPENDS
-    ${source_dir}/src/*.cpp ${source_dir}/src/*.hpp ${source_dir}/tests/*.c)
+    ${source_dir}/src/*.cpp ${source_dir}/src/*.hpp ${source_dir}/tests/*.c ${source_dir}/tests/*.cpp)
 file(GLOB scripts CONFIGURE_DEPENDS ${source_dir}/tests/*.sh)
 list(APPEND scripts ${source_dir}/platform/posix/Pause ${source_dir}/.ci/run
                     ${source_dir}/tools/check_release_tag.sh ${source_dir}/tools/build_deb.sh)

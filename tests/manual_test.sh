@@ -3,9 +3,13 @@
 # copy_demo(1) shows the program's six lines and the stand-in's prompt, and
 # each page says, in so many words, what a reader must find there (a key, a
 # signal, a message). A roff escape gone wrong renders quietly as other text.
-# Usage: manual_test.sh MAN_DIR
+# What the pages claim about exit statuses and input is checked against what
+# the program and the stand-in do.
+# Usage: manual_test.sh MAN_DIR PROGRAM STAND_IN_DIR
 set -u
 man_dir=$1
+program=$2
+stand_in_dir=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -19,6 +23,58 @@ case_name=copy_demo.1-output
 render copy_demo.1 | sed -n '/^OUTPUT$/,/^[A-Z]/p' | sed -n 's/^ *\([^ ].*\)$/\1/p' |
     sed '/^OUTPUT$/d' | head -n 7 >"$scratch/shown"
 expect_bytes 'the OUTPUT section' "$scratch/expected" "$scratch/shown"
+
+# section PAGE NAME: the section NAME of the rendered PAGE, without its heading.
+section() {
+    render "$1" | sed -n "/^$2\$/,/^[A-Z]/p" | sed '1d; $d'
+}
+
+# status_for PAGE TEXT: the exit status that PAGE's EXIT STATUS section gives
+# beside TEXT, a condition ("0   The six lines were written."), or nothing.
+status_for() {
+    section "$1" 'EXIT STATUS' | sed -n "s/^ *\([0-9][0-9]*\)  *$2.*/\1/p" | head -n 1
+}
+
+# copy_demo(1): the status after a run, and after a failed write with its
+# message, are the program's. The pause is a stub that succeeds.
+mkdir "$scratch/stub" && printf '#!/bin/sh\nexit 0\n' >"$scratch/stub/Pause" &&
+    chmod +x "$scratch/stub/Pause"
+case_name=copy_demo.1-status-after-a-run
+claimed=$(status_for copy_demo.1 'The six lines were written')
+PATH=$scratch/stub:$PATH "$program" >/dev/null 2>&1 </dev/null
+actual=$?
+[ "$claimed" = "$actual" ] || fail "the page says '$claimed', the program exits $actual"
+case_name=copy_demo.1-status-on-a-failed-write
+claimed=$(status_for copy_demo.1 'Writing to standard output failed')
+PATH=$scratch/stub:$PATH "$program" >/dev/full 2>"$scratch/error" </dev/null
+actual=$?
+[ "$claimed" = "$actual" ] || fail "the page says '$claimed', the program exits $actual"
+section copy_demo.1 'EXIT STATUS' | grep -qxF "              $(cat "$scratch/error")" ||
+    fail "the page does not show the program's message: $(cat "$scratch/error")"
+
+# Pause(1): it ends with the status given, and takes from a pipe as many bytes
+# as the page says ("for exactly one byte"), leaving the rest.
+case_name=Pause.1-status
+claimed=$(status_for Pause.1 'after a key, a byte, or end of input')
+for input in /dev/null "$man_dir/Pause.1"; do
+    "$stand_in_dir/Pause" <"$input" >/dev/null 2>&1
+    actual=$?
+    [ "$claimed" = "$actual" ] || fail "the page says '$claimed', the stand-in exits $actual with $input"
+done
+case_name=Pause.1-input
+claimed=$(section Pause.1 DESCRIPTION | sed -n 's/.*on a pipe or a file, for exactly \([a-z]*\) bytes\{0,1\}[,;.].*/\1/p')
+case $claimed in
+one) bytes=1 ;;
+two) bytes=2 ;;
+*) bytes= ;;
+esac
+if [ -z "$bytes" ]; then
+    fail "the page does not say how many bytes it takes from a pipe: '$claimed'"
+else
+    printf 'abc\ndef\n' | { "$stand_in_dir/Pause" >/dev/null 2>&1; cat; } >"$scratch/left"
+    printf 'abc\ndef\n' | tail -c +$((bytes + 1)) >"$scratch/expected"
+    expect_bytes 'input left after the stand-in' "$scratch/expected" "$scratch/left"
+fi
 
 # Columns: the page, then the text it must show.
 while read -r page text; do

@@ -83,6 +83,9 @@ check_tarball() {
     tar -xzf "$tarball" -C "$scratch/tarball" &&
         expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
     expect_readme_names_present "$scratch/tarball/$top/share/doc/copy-demo/README.md"
+    case_name=tgz-readme-compiles
+    expect_readme_compiles "$scratch/tarball/$top/share/doc/copy-demo/README.md"
+    case_name=tgz
     expect_timeless_gzip "$scratch/tarball/$top/share/man/man1/"*.gz
     expect_bytes 'the source' "$source_dir/src/copy_demo.cpp" \
         "$scratch/tarball/$top/share/doc/copy-demo/examples/copy_demo.cpp"
@@ -106,6 +109,9 @@ check_deb() {
     program=$scratch/deb/usr/bin/copy_demo
     expect_stripped "$nm" "$program"
     expect_readme_names_present "$scratch/deb/usr/share/doc/copy-demo/README.md"
+    case_name=deb-readme-compiles
+    expect_readme_compiles "$scratch/deb/usr/share/doc/copy-demo/README.md"
+    case_name=deb
     expect_timeless_gzip "$scratch/deb/usr/share/man/man1/"*.gz \
         "$scratch/deb/usr/share/doc/copy-demo/changelog.gz"
     expect_bytes 'the source' "$source_dir/src/copy_demo.cpp" \

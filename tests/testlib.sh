@@ -67,6 +67,22 @@ expect_readme_names_present() {
     done <"$scratch/named"
 }
 
+# expect_readme_compiles README: the compile lines that README, a package's
+# README, shows (c++ ...), run in a copy of README's folder, build the
+# shipped source into a program that writes the six lines.
+expect_readme_compiles() {
+    rm -rf "$scratch/readme-build"
+    cp -R "$(dirname "$1")" "$scratch/readme-build"
+    grep '^c++ ' "$1" >"$scratch/compile-lines"
+    [ -s "$scratch/compile-lines" ] || fail "${1##*/} shows no compile line"
+    while read -r line; do
+        (cd "$scratch/readme-build" && eval "$line") >"$scratch/compile.log" 2>&1 ||
+            fail "${1##*/}'s line $line fails: $(cat "$scratch/compile.log")"
+    done <"$scratch/compile-lines"
+    (cd "$scratch/readme-build" && PATH=/usr/bin:/bin ./copy_demo </dev/null >"$scratch/compiled.out" 2>/dev/null)
+    expect_bytes "the program built as ${1##*/} shows" "$test_dir/expected_output.txt" "$scratch/compiled.out"
+}
+
 # within SECONDS COMMAND...: runs COMMAND ten times a second until it
 # succeeds; fails if it has not within SECONDS.
 within() {

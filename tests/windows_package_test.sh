@@ -5,7 +5,7 @@
 # shows the six lines, a stripped program, and that the program, unpacked into
 # a folder of its own, runs from there under Wine with the real pause waiting
 # for its byte.
-# Usage: windows_package_test.sh WINE CMAKE CPACK BUILD_DIR VERSION NM SOURCE_DIR
+# Usage: windows_package_test.sh WINE CMAKE CPACK BUILD_DIR VERSION NM SOURCE_DIR CXX
 #        (WINEPREFIX names a ready prefix)
 set -u
 wine=$1
@@ -15,6 +15,7 @@ build_dir=$4
 version=$5
 nm=$6
 source_dir=$7
+cxx=$8
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -54,6 +55,26 @@ expect_readme_names_present "$unpacked/README.txt"
 # The output it shows, indented under its heading, is the program's.
 sed -n '/^What it prints/,/^1\./s/^    //p' "$scratch/README.txt.lf" | head -n 6 >"$scratch/shown"
 expect_bytes 'the six lines in README.txt' "$test_dir/expected_output.txt" "$scratch/shown"
+
+# README.txt's compile line, cl's options read as this compiler's, compiles
+# the shipped source: the C++ standard it names is one the code builds with.
+case_name=readme-compile-line
+sed -n 's/^ *cl \(.*\)$/\1/p' "$scratch/README.txt.lf" >"$scratch/cl-line"
+if [ "$(wc -l <"$scratch/cl-line")" -ne 1 ]; then
+    fail "README.txt shows $(wc -l <"$scratch/cl-line") cl lines, not one"
+else
+    set --
+    for word in $(cat "$scratch/cl-line"); do
+        case $word in
+        /std:c++*) set -- "$@" "-std=${word#/std:}" ;;
+        /EHsc) ;; # C++ exceptions, on in g++ anyway
+        copy_demo.cpp) set -- "$@" "$unpacked/copy_demo.cpp" ;;
+        *) fail "README.txt's cl line: no counterpart here for $word" ;;
+        esac
+    done
+    "$cxx" -fsyntax-only "$@" 2>"$scratch/cl.err" ||
+        fail "README.txt's line cl $(cat "$scratch/cl-line") does not compile: $(cat "$scratch/cl.err")"
+fi
 
 case_name=runs-unpacked
 cd "$unpacked" || exit 1

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Tests of the Windows build of copy_demo: a console program, as its header
-# says; and run under Wine, the exact bytes it writes (text mode turns each
+# says, that imports from Windows' own DLLs alone; and run under Wine, the exact bytes it writes (text mode turns each
 # line end into CR LF), its exit status, and the command interpreter's real
 # pause, which waits for a byte on standard input.
 # Usage: windows_test.sh WINE PROGRAM.exe OBJDUMP   (WINEPREFIX names a ready prefix)
@@ -16,6 +16,14 @@ objdump=$3
 case_name=console-subsystem
 "$objdump" -p "$program" | grep -qE '^Subsystem[[:space:]]+0*3[[:space:]]+\(Windows CUI\)' ||
     fail "not a console program: $("$objdump" -p "$program" | grep '^Subsystem')"
+
+# The program needs no DLL beside it: it imports from Windows' own KERNEL32
+# and msvcrt alone, not from MinGW's runtime (libstdc++-6.dll, say), which a
+# user's machine lacks and Wine might find where Windows would not.
+case_name=imports
+printf '%s\n' KERNEL32.dll msvcrt.dll >"$scratch/expected-imports"
+"$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | LC_ALL=C sort >"$scratch/imports"
+expect_bytes 'the DLLs it imports' "$scratch/expected-imports" "$scratch/imports"
 
 write_six_lines '\r\n' "$scratch/six"
 # Wine's cmd words the pause prompt so, and does not end the line after it.
