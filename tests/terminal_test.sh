@@ -13,7 +13,8 @@
 #            "-": the system's /bin/sh, which the stand-in's first line names.
 #   UNSHARE  the command that runs a command in a mount namespace of its own
 #            ("unshare --mount"), where /bin/sh is then SHELL; needed for
-#            the program's cases under SHELL.
+#            the program's cases under SHELL, and for the case without a
+#            kill program.
 set -u
 stand_in_dir=$1
 program=$2
@@ -31,7 +32,9 @@ unshare=${6:-}
 # SHELL's program over /bin/sh in a mount namespace before it runs a command.
 pause=$stand_in_dir/Pause
 with_bin_sh=
+shell_program=/bin/sh
 if [ "$shell" != - ]; then
+    shell_program=${shell%% *}
     mkdir "$scratch/under"
     printf '#!/bin/sh\nexec %s %s "$@"\n' "$shell" "'$pause'" >"$scratch/under/Pause"
     pause=$scratch/under/Pause
@@ -51,6 +54,16 @@ cat "$scratch/six+prompt" "$scratch/prompt" >"$scratch/six+prompt+prompt"
 : >"$scratch/none"
 printf 'Press any key to continue . . . \n' >"$scratch/prompt-in-file"
 
+# A stty that holds the stand-in's first setting of its one-key mode until
+# $scratch/stty-gate/open exists: the shell runs no trap until it is done, so
+# that signals sent meanwhile are all pending when it goes on.
+mkdir "$scratch/stty-gate"
+printf '#!/bin/sh\n%s\n%s\n%s\n' \
+    'if [ "$1" = -icanon ] && [ ! -e "$STTY_GATE/entered" ]; then' \
+    '    : >"$STTY_GATE/entered"; until [ -e "$STTY_GATE/open" ]; do sleep 0.05; done; fi' \
+    "exec '$(command -v stty)' \"\$@\"" >"$scratch/stty-gate/stty"
+chmod +x "$scratch/stty-gate/stty"
+
 # For output-gone cases: a stand-in that starts only once the reader of the
 # program's output has closed it, so that the stand-in meets a closed pipe.
 mkdir "$scratch/gate"
@@ -62,6 +75,11 @@ chmod +x "$scratch/gate/Pause"
 
 # The command each case runs, with exit_reason reporting how it ended:
 #   stand-in          the stand-in alone, its process number in $scratch/pid
+#   stand-in-gated    the same, with the stty that holds its first setting
+#   stand-in-without-kill  the same, in a mount namespace where no kill
+#                     program is found: every kill on PATH is /dev/null there
+#   stand-in-no-job-control  the same, not as a job of its own: no shell
+#                     does job control (see on_terminal)
 #   stand-in-job      the stand-in alone as the job, as when typed at a prompt:
 #                     the shell sees it stop only once it has stopped itself
 #   stand-in>file     the stand-in, its output to $scratch/file
@@ -69,6 +87,7 @@ chmod +x "$scratch/gate/Pause"
 #   program           the program, with the stand-in first on PATH; the only
 #                     process of its job is exit_reason, which stops at Ctrl-Z
 #                     as a program started by a shell does
+#   program-no-job-control  the same, not as a job of its own
 #   program>six-only  the program, its output a pipe whose reader reads the six
 #                     lines and goes before the pause starts
 #   bare-path         the program in an empty environment whose PATH holds only
@@ -79,8 +98,27 @@ chmod +x "$scratch/gate/Pause"
 # ended is then in $report: exit_reason's report, or the shell's status.
 run_case() {
     report=$scratch/end
+    bin_sh=
+    rm -f "$scratch/no-job-control" "$scratch/stty-gate/entered" "$scratch/stty-gate/open"
     case $2 in
     stand-in)
+        type_on_terminal "$1" "$exit_reason" "$report" \
+            sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
+        ;;
+    stand-in-gated)
+        type_on_terminal "$1" env PATH="$scratch/stty-gate:$PATH" STTY_GATE="$scratch/stty-gate" \
+            "$exit_reason" "$report" sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
+        ;;
+    stand-in-without-kill)
+        # shellcheck disable=SC2086 # the command's words
+        type_on_terminal "$1" $unshare sh -c '
+            for dir in $(echo "$PATH:$(getconf PATH)" | tr : " "); do
+                [ ! -f "$dir/kill" ] || mount --bind /dev/null "$dir/kill" || exit 1
+            done
+            exec "$@"' sh "$exit_reason" "$report" sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
+        ;;
+    stand-in-no-job-control)
+        : >"$scratch/no-job-control"
         type_on_terminal "$1" "$exit_reason" "$report" \
             sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
         ;;
@@ -98,7 +136,9 @@ run_case() {
         type_on_terminal "$1" "$exit_reason" "$report" \
             sh -c '(: <"$2") & exec >"$2"; wait; exec "$1"' sh "$pause" "$scratch/fifo"
         ;;
-    program)
+    program | program-no-job-control)
+        [ "$2" = program ] || : >"$scratch/no-job-control"
+        bin_sh=$shell_program
         type_on_terminal "$1" ${with_bin_sh:+"$with_bin_sh"} \
             env PATH="$stand_in_dir:$PATH" "$exit_reason" "$report" "$program"
         ;;
@@ -113,6 +153,7 @@ run_case() {
                    }' sh ${with_bin_sh:+"$with_bin_sh"} "$exit_reason" "$report" "$program"
         ;;
     bare-path)
+        bin_sh=$shell_program
         type_on_terminal "$1" ${with_bin_sh:+"$with_bin_sh"} \
             "$exit_reason" "$report" env -i PATH="$stand_in_dir" "$program"
         ;;
@@ -134,7 +175,7 @@ while read -r case_name what how end expected_out <&3; do
     # it at once; a shell that then leaves the terminal alone (dash, this
     # one) shows it without echo until fg, a limit the manual page states.
     case $how:$what in
-    suspend*:stand-in*)
+    suspend:stand-in* | suspend-at-once:stand-in*)
         expect_bytes 'terminal settings while stopped' "$scratch/before" "$scratch/while-stopped"
         ;;
     esac

@@ -7,11 +7,17 @@
 # on_terminal COMMAND...: runs COMMAND under a pseudo-terminal whose keyboard
 # is this function's standard input; what the terminal shows goes to
 # $scratch/out. The shell inside runs COMMAND as a foreground job of its own
-# and records, in $scratch:
+# (unless $scratch/no-job-control exists: then as a command of its own
+# process group, which the system treats as orphaned, as under ssh -t host
+# COMMAND) and records, in $scratch:
+#   tty            the terminal's name
 #   before, after  the terminal's settings before COMMAND and after its end
 #   stopped        COMMAND has stopped (Ctrl-Z); once $scratch/continue
 #                  exists, the shell records the terminal's settings in
-#                  while-stopped and puts COMMAND back in the foreground (fg)
+#                  while-stopped, sets them as a shell of its own would if
+#                  $scratch/meddle exists (echo, whole lines), and puts
+#                  COMMAND back in the foreground (fg), again should it stop
+#                  again, up to three times
 #   status         COMMAND's exit status, as the shell reports it
 #   done           COMMAND has ended
 #   reading-on     COMMAND has ended; echo is off, so that the end of file
@@ -29,20 +35,25 @@ on_terminal() {
         printf '\n'
     } >"$scratch/command"
     # shellcheck disable=SC2016 # expanded by the shell inside the terminal
-    SHELL=/bin/sh MARK=$scratch timeout 30 script -qec '
-        set -m
+    SHELL=/bin/sh MARK=$scratch timeout 120 script -qec '
+        [ -e "$MARK/no-job-control" ] || set -m
         trap : INT QUIT
+        tty >"$MARK/tty"
         stty -g >"$MARK/before"
         sh "$MARK/command"
         status=$?
         jobs >"$MARK/jobs"
-        if [ -s "$MARK/jobs" ]; then
+        fgs=0
+        while [ -s "$MARK/jobs" ] && [ $fgs -lt 3 ]; do
             : >"$MARK/stopped"
             until [ -e "$MARK/continue" ]; do sleep 0.1; done
             stty -g >"$MARK/while-stopped"
+            [ ! -e "$MARK/meddle" ] || stty icanon echo
             fg >/dev/null
             status=$?
-        fi
+            fgs=$((fgs + 1))
+            jobs >"$MARK/jobs"
+        done
         echo "$status" >"$MARK/status"
         : >"$MARK/done"
         stty -g >"$MARK/after"
@@ -56,9 +67,9 @@ on_terminal() {
 # wait_for PROMPTS [FILE [ENDING]]: true once FILE ($scratch/out, what the
 # terminal shows, by default) holds the pause's prompt PROMPTS times, each
 # followed by ENDING (a regular expression; none by default); false if it does
-# not within 10 seconds. The stand-in shows it once it is ready for a key.
+# not within 30 seconds. The stand-in shows it once it is ready for a key.
 wait_for() {
-    within 10 shows_prompts "$1" "${2:-$scratch/out}" "${3:-}"
+    within 30 shows_prompts "$1" "${2:-$scratch/out}" "${3:-}"
 }
 
 # shows_prompts PROMPTS FILE ENDING: FILE holds the prompt, followed by ENDING,
@@ -69,9 +80,58 @@ shows_prompts() {
 }
 
 # wait_for_file NAME: true once $scratch/NAME exists, false if it does not
-# within 10 seconds.
+# within 30 seconds.
 wait_for_file() {
-    within 10 test -e "$scratch/$1"
+    within 30 test -e "$scratch/$1"
+}
+
+# on_tty: the processes on the terminal, by number, one per line.
+on_tty() {
+    ps -o pid= -t "$(sed 's|^/dev/||' "$scratch/tty")" 2>/dev/null
+}
+
+# signal_bits PID FIELD: the signal mask FIELD (SigCgt, SigPnd, ShdPnd) of
+# process PID, as a number; 0 if it has gone.
+signal_bits() {
+    bits=$(sed -n "s/^$2:[[:space:]]*//p" "/proc/$1/status" 2>/dev/null)
+    echo $((0x${bits:-0}))
+}
+
+# signal_taken PID NUMBER: process PID has no signal NUMBER pending: its
+# handler has been run, or it has gone.
+signal_taken() {
+    bit=$((1 << ($2 - 1)))
+    [ $(($(signal_bits "$1" SigPnd) & bit)) -eq 0 ] &&
+        [ $(($(signal_bits "$1" ShdPnd) & bit)) -eq 0 ]
+}
+
+# tstp_taken: every process on the terminal that catches SIGTSTP (the
+# stand-in) has taken the Ctrl-Z: a SIGCONT now cannot make the system
+# discard it.
+tstp_taken() {
+    for pid in $(on_tty); do
+        [ $(($(signal_bits "$pid" SigCgt) & (1 << 19))) -eq 0 ] || signal_taken "$pid" 20 || return 1
+    done
+}
+
+# one_key_mode: the terminal is without echo and without lines, as the
+# stand-in sets it for its key.
+one_key_mode() {
+    stty -F "$(cat "$scratch/tty")" -a 2>/dev/null >"$scratch/modes" &&
+        grep -q -e ' -icanon' "$scratch/modes" && grep -q -e ' -echo ' "$scratch/modes"
+}
+
+# check_bin_sh: the program's pause runs under $bin_sh, the shell that
+# should be /bin/sh here: the program's child, which system() starts as
+# /bin/sh, is that shell's program.
+check_bin_sh() {
+    program_pid=$(ps -o pid=,comm= -t "$(sed 's|^/dev/||' "$scratch/tty")" |
+        awk '$2 == "copy_demo" { print $1; exit }')
+    child=$(ps -o pid= --ppid "${program_pid:-0}" | head -n 1 | tr -d ' ')
+    ran=$(stat -L -c %d:%i "/proc/${child:-0}/exe" 2>/dev/null)
+    expected=$(stat -L -c %d:%i "$bin_sh")
+    [ -n "$ran" ] && [ "$ran" = "$expected" ] ||
+        echo "the program's /bin/sh is not $bin_sh (process ${child:-none})" >"$scratch/wrong-sh"
 }
 
 # type_keys KEYS: a moment after the prompt, types KEYS (printf %b escapes),
@@ -95,7 +155,20 @@ type_keys() {
 #             process, then type the key k
 #   suspend   at the prompt, Ctrl-Z; once stopped, continue it (fg); at the
 #             prompt shown anew, the key k
-#   suspend-at-once  the same, but fg as soon as the shell sees it stopped
+#   suspend-at-once  the same, but fg as soon as the shell sees it stopped and
+#             the stand-in has taken the Ctrl-Z
+#   suspend-ignored  at the prompt, Ctrl-Z, which nobody acts on (no job
+#             control); at the prompt shown anew, the key k
+#   stop-from-outside  at the prompt, SIGSTOP to the whole job from another
+#             process; while stopped, the terminal set as a shell would set
+#             it for itself (echo, whole lines); fg; once the terminal is in
+#             one-key mode again, the key k
+#   tstp-and-cont-pending  while the stand-in is held in its first stty (see
+#             stty-gate in terminal_test.sh), SIGTSTP and then SIGCONT to the
+#             process in $scratch/pid, both taken before it goes on, as when
+#             fg comes at once after Ctrl-Z; at the prompt shown anew, k
+# With $bin_sh set, it also checks at the prompt which /bin/sh the program's
+# pause runs under (check_bin_sh).
 keyboard() {
     keys_at_prompt "$1"
     wait_for_file 'done' || : >"$scratch/stuck"
@@ -105,12 +178,17 @@ keyboard() {
 }
 
 keys_at_prompt() {
+    if [ "$1" = tstp-and-cont-pending ]; then
+        pending_at_once
+        return
+    fi
     if [ "$1" != - ]; then
         wait_for 1 "${prompt_file:-}" || { : >"$scratch/no-prompt"; return; }
+        [ -z "${bin_sh:-}" ] || check_bin_sh
     fi
     case $1 in
     -) ;;
-    TERM | HUP)
+    TERM | HUP | QUIT)
         sleep 0.3
         kill -s "$1" "$(cat "$scratch/pid")"
         ;;
@@ -120,15 +198,43 @@ keys_at_prompt() {
         type_keys k
         ;;
     suspend | suspend-at-once)
-        [ "$1" = suspend ] || : >"$scratch/continue"
         type_keys '\032'
         wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
+        [ "$1" = suspend ] || within 30 tstp_taken || : >"$scratch/not-taken"
         : >"$scratch/continue"
         wait_for 2 || { : >"$scratch/no-prompt"; return; }
         type_keys k
         ;;
+    suspend-ignored)
+        type_keys '\032'
+        wait_for 2 || { : >"$scratch/no-prompt"; return; }
+        type_keys k
+        ;;
+    stop-from-outside)
+        sleep 0.3
+        job=$(ps -o tpgid= -t "$(sed 's|^/dev/||' "$scratch/tty")" | head -n 1 | tr -d ' ')
+        : >"$scratch/meddle"
+        kill -s STOP -- "-$job"
+        wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
+        : >"$scratch/continue"
+        within 30 one_key_mode || : >"$scratch/not-one-key"
+        type_keys k
+        ;;
     *) type_keys "$1" ;;
     esac
+}
+
+# pending_at_once: the keyboard tstp-and-cont-pending.
+pending_at_once() {
+    wait_for_file stty-gate/entered || { : >"$scratch/no-prompt"; return; }
+    pid=$(cat "$scratch/pid")
+    kill -s TSTP "$pid"
+    within 30 signal_taken "$pid" 20 || : >"$scratch/not-taken"
+    kill -s CONT "$pid"
+    within 30 signal_taken "$pid" 18 || : >"$scratch/not-taken"
+    : >"$scratch/stty-gate/open"
+    wait_for 2 || { : >"$scratch/no-prompt"; return; }
+    type_keys k
 }
 
 # type_on_terminal HOW COMMAND...: runs COMMAND on a terminal with the keyboard
@@ -138,11 +244,15 @@ keys_at_prompt() {
 type_on_terminal() {
     how=$1
     shift
-    (cd "$scratch" && rm -f before after stopped while-stopped continue jobs status 'done' reading-on \
-        typed-on left finished out no-prompt not-stopped early stuck)
+    (cd "$scratch" && rm -f tty before after stopped while-stopped continue meddle jobs status 'done' \
+        reading-on typed-on left finished out no-prompt not-stopped not-taken not-one-key wrong-sh \
+        early stuck)
     keyboard "$how" | on_terminal "$@"
     [ -e "$scratch/no-prompt" ] && fail 'no prompt'
-    [ -e "$scratch/not-stopped" ] && fail 'Ctrl-Z did not stop it'
+    [ -e "$scratch/not-stopped" ] && fail 'it did not stop'
+    [ -e "$scratch/not-taken" ] && fail 'a signal stayed pending'
+    [ -e "$scratch/not-one-key" ] && fail 'not in one-key mode again after fg'
+    [ -e "$scratch/wrong-sh" ] && fail "$(cat "$scratch/wrong-sh")"
     [ -e "$scratch/early" ] && fail 'returned before a key was pressed'
     [ -e "$scratch/stuck" ] && fail 'still running after the keys were typed'
     if [ ! -s "$scratch/left" ]; then

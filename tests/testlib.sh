@@ -120,10 +120,14 @@ expect_status() {
 }
 
 # expect_end EXPECTED REPORT: how a command ended, as exit_reason wrote it to
-# REPORT (an exit status, or a signal's name), is EXPECTED.
+# REPORT (an exit status, or a signal's name), is EXPECTED, or one of the
+# ends it names apart with "|" (SIGQUIT|131).
 expect_end() {
     actual=$(cat "$2" 2>/dev/null) || actual='no report'
-    [ "$actual" = "$1" ] || fail "ended with $actual, expected $1"
+    case "|$1|" in
+    *"|$actual|"*) ;;
+    *) fail "ended with $actual, expected $1" ;;
+    esac
 }
 
 # expect_stripped NM FILE: FILE, a program, has no symbol table left, as NM
