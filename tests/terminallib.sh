@@ -15,7 +15,8 @@
 #   stopped        COMMAND has stopped (Ctrl-Z); once $scratch/continue
 #                  exists, the shell records the terminal's settings in
 #                  while-stopped, sets them as a shell of its own would if
-#                  $scratch/meddle exists (echo, whole lines), and puts
+#                  $scratch/meddle exists (echo, whole lines; then it makes
+#                  meddled), and puts
 #                  COMMAND back in the foreground (fg), again should it stop
 #                  again, up to three times
 #   status         COMMAND's exit status, as the shell reports it
@@ -48,7 +49,10 @@ on_terminal() {
             : >"$MARK/stopped"
             until [ -e "$MARK/continue" ]; do sleep 0.1; done
             stty -g >"$MARK/while-stopped"
-            [ ! -e "$MARK/meddle" ] || stty icanon echo
+            if [ -e "$MARK/meddle" ]; then
+                stty icanon echo
+                : >"$MARK/meddled"
+            fi
             fg >/dev/null
             status=$?
             fgs=$((fgs + 1))
@@ -217,7 +221,7 @@ keys_at_prompt() {
         kill -s STOP -- "-$job"
         wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
         : >"$scratch/continue"
-        within 30 one_key_mode || : >"$scratch/not-one-key"
+        wait_for_file meddled && within 30 one_key_mode || : >"$scratch/not-one-key"
         type_keys k
         ;;
     *) type_keys "$1" ;;
@@ -244,7 +248,7 @@ pending_at_once() {
 type_on_terminal() {
     how=$1
     shift
-    (cd "$scratch" && rm -f tty before after stopped while-stopped continue meddle jobs status 'done' \
+    (cd "$scratch" && rm -f tty before after stopped while-stopped continue meddle meddled jobs status 'done' \
         reading-on typed-on left finished out no-prompt not-stopped not-taken not-one-key wrong-sh \
         early stuck)
     keyboard "$how" | on_terminal "$@"
