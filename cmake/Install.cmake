@@ -13,14 +13,12 @@ include(GNUInstallDirs)
 # package: noted here, opened once the last file is installed (CMakeLists.txt).
 include(${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake)
 
-set(COPY_DEMO_PROJECT_URL "" CACHE STRING
-    "The project's home page, which the packages' READMEs name (none by default)")
-if(COPY_DEMO_PROJECT_URL)
+if(PROJECT_HOMEPAGE_URL)
     set(COPY_DEMO_PROJECT_LINE
-        "The project, with its tests and documentation, is at ${COPY_DEMO_PROJECT_URL}")
+        "The project, with its tests and documentation, is at ${PROJECT_HOMEPAGE_URL}")
 else()
     set(COPY_DEMO_PROJECT_LINE
-        "The project, with its tests and documentation, is where this package came from.")
+        "This package is a local build of the project, not a release of it.")
 endif()
 
 # The components: "program", what runs and what teaches it (the program, the
@@ -84,6 +82,12 @@ program finds `Pause`.
 ")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/README.md LICENSE
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+
+# The .tar.gz opens on a README that says how to run what it holds; an install
+# has none at its top (Packaging.cmake adds the component to the archive).
+configure_file(packaging/posix/README.archive.in ${CMAKE_CURRENT_BINARY_DIR}/archive/README @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/archive/README
+    DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
 # The Debian package's README names its licence file: copyright.
 copy_demo_packaged_readme(${CMAKE_CURRENT_BINARY_DIR}/debian/README.md copyright "")

@@ -19,9 +19,15 @@ else()
     set(CPACK_GENERATOR TGZ)
 endif()
 
-# An archive holds what an install does: the components "program" and "docs",
-# packed as one tree, so that each folder is listed once.
+# An archive holds what an install does, the components "program" and "docs",
+# packed as one tree, so that each folder is listed once; the .tar.gz has the
+# component "archive" too, its README at the top.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+if(NOT WIN32)
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+        "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+        "${PROJECT_BINARY_DIR};${PROJECT_NAME};archive;/")
+endif()
 
 # Read when packages are made: their file times (CPackProjectConfig.cmake).
 set(CPACK_COPY_DEMO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")

@@ -70,7 +70,7 @@ EOF
 check_tarball() {
     tarball=$packages/copy_demo-$version-Linux.tar.gz
     top=copy_demo-$version-Linux
-    printf "$top/%s\n" bin/Pause bin/copy_demo share/doc/copy-demo/LICENSE \
+    printf "$top/%s\n" README bin/Pause bin/copy_demo share/doc/copy-demo/LICENSE \
         share/doc/copy-demo/README.md share/doc/copy-demo/examples/copy_demo.cpp \
         share/man/man1/Pause.1.gz share/man/man1/copy_demo.1.gz >"$scratch/expected"
     tar -tzf "$tarball" | files_of >"$scratch/listed"
@@ -83,6 +83,19 @@ check_tarball() {
     tar -xzf "$tarball" -C "$scratch/tarball" &&
         expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
     expect_readme_names_present "$scratch/tarball/$top/share/doc/copy-demo/README.md"
+    # The README at the top: the command it gives, run from there, shows the
+    # six lines and pauses; it names only what the archive holds.
+    case_name=tgz-top-readme
+    expect_readme_names_present "$scratch/tarball/$top/README"
+    sed -n 's/^    \(PATH=.*copy_demo\)$/\1/p' "$scratch/tarball/$top/README" >"$scratch/run-line"
+    if [ "$(wc -l <"$scratch/run-line")" -ne 1 ]; then
+        fail 'the README at the top shows no one command that runs the program'
+    else
+        write_six_lines '\n' "$scratch/expected"
+        printf 'Press any key to continue . . . \n' >>"$scratch/expected"
+        (cd "$scratch/tarball/$top" && eval "$(cat "$scratch/run-line")") </dev/null >"$scratch/out" 2>&1
+        expect_bytes "what $(cat "$scratch/run-line") shows" "$scratch/expected" "$scratch/out"
+    fi
     case_name=tgz-readme-compiles
     expect_readme_compiles "$scratch/tarball/$top/share/doc/copy-demo/README.md"
     case_name=tgz

@@ -50,14 +50,15 @@ make_packages() {
 
 # expect_readme_names_present README: every file that README, a package's
 # README, names is in the package: each word that looks like a file's name
-# (copy_demo.cpp, examples/copy_demo.cpp, LICENSE, copyright) and each
+# (copy_demo.cpp, examples/copy_demo.cpp, LICENSE, share/doc/copy-demo/LICENSE,
+# copyright) and each
 # Markdown link's target, taken from README's folder. Web addresses are left
 # out first, so that their host names are not taken for files.
 expect_readme_names_present() {
     folder=$(dirname "$1")
     sed 's|[a-z]*://[^ )>]*||g' "$1" >"$scratch/readme-without-addresses"
     {
-        grep -oE '[A-Za-z0-9_][A-Za-z0-9_/.-]*\.[A-Za-z][A-Za-z0-9]*|\b(LICENSE|COPYING|copyright|changelog)\b' \
+        grep -oE '[A-Za-z0-9_][A-Za-z0-9_/.-]*(\.[A-Za-z][A-Za-z0-9]*|/(LICENSE|COPYING|copyright|changelog)\b)|\b(LICENSE|COPYING|copyright|changelog)\b' \
             "$scratch/readme-without-addresses"
         sed -n 's/.*](\([^)#]*\)).*/\1/p' "$scratch/readme-without-addresses" | grep -vE '^(mailto:|$)'
     } | sort -u >"$scratch/named"
