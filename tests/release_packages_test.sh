@@ -1,0 +1,53 @@
+#!/bin/sh
+# Tests of the release job's last check, tools/check_release_packages.sh, on
+# small packages made here: packages whose sums hold and that name a real
+# maintainer and home page pass; a maintainer or address of a local build
+# (example.org), in a package's fields or in a compressed file, a README that
+# says it is a local build, or a sum that does not hold, stop the release,
+# naming the package.
+# Usage: release_packages_test.sh SOURCE_DIR
+set -u
+source_dir=$1
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+# make_release NAME MAINTAINER README_LINE: $scratch/NAME holding a .deb, a
+# .tar.gz and a .zip, whose READMEs end with README_LINE, the .deb's fields
+# naming MAINTAINER, and their SHA256SUMS.
+make_release() {
+    tree=$scratch/$1.tree
+    mkdir -p "$tree/deb/DEBIAN" "$tree/deb/usr/share/doc/copy-demo" "$tree/archive" "$scratch/$1"
+    printf 'Package: copy-demo\nVersion: 1.0.0\nArchitecture: all\nMaintainer: %s\nDescription: test\n test\n' \
+        "$2" >"$tree/deb/DEBIAN/control"
+    printf 'copy_demo\n\n%s\n' "$3" >"$tree/archive/README"
+    printf 'copy-demo (1.0.0) unstable; urgency=medium\n\n  * Test.\n\n -- %s  Wed, 16 Dec 2026 03:38:53 +0000\n' \
+        "$2" | gzip -n >"$tree/deb/usr/share/doc/copy-demo/changelog.gz"
+    cp "$tree/archive/README" "$tree/deb/usr/share/doc/copy-demo/README.md"
+    dpkg-deb --root-owner-group --build "$tree/deb" "$scratch/$1/copy-demo_1.0.0_all.deb" >/dev/null
+    tar -czf "$scratch/$1/copy_demo-1.0.0-Linux.tar.gz" -C "$tree" archive
+    (cd "$tree" && python3 -m zipfile -c "$scratch/$1/copy_demo-1.0.0-win64.zip" archive)
+    (cd "$scratch/$1" && sha256sum -- * >SHA256SUMS)
+}
+release='The project, with its tests and documentation, is at https://example.net/copy_demo'
+local_build='This package is a local build of the project, not a release of it.'
+make_release fit 'Jane Doe <jane@example.net>' "$release"
+make_release placeholder-maintainer 'Unreleased local build <unreleased@example.org>' "$release"
+make_release local-readme 'Jane Doe <jane@example.net>' "$local_build"
+make_release bad-sum 'Jane Doe <jane@example.net>' "$release"
+printf 'x' >>"$scratch/bad-sum/copy_demo-1.0.0-Linux.tar.gz"
+
+# Columns: case, exit status, what the message must hold.
+while read -r case_name status message; do
+    sh "$source_dir/tools/check_release_packages.sh" "$scratch/$case_name" >"$scratch/out" 2>&1
+    expect_status "$status" $?
+    grep -qF -e "$message" "$scratch/out" || fail "no '$message' in: $(cat "$scratch/out")"
+done <<'CASES'
+fit                     0  fit to publish
+placeholder-maintainer  1  copy-demo_1.0.0_all.deb: DEBIAN-control holds a placeholder
+placeholder-maintainer  1  usr/share/doc/copy-demo/changelog.gz holds a placeholder
+local-readme            1  copy_demo-1.0.0-win64.zip: archive/README holds a placeholder
+local-readme            1  copy_demo-1.0.0-Linux.tar.gz: archive/README holds a placeholder
+bad-sum                 1  SHA256SUMS does not hold
+CASES
+
+finish

@@ -1,0 +1,44 @@
+#!/bin/sh
+# Checks the packages that the release job is about to publish, in DIR with
+# their SHA256SUMS: every sum holds, and no package carries a placeholder: the
+# maintainer or address of a local build (example.org), or a README that says
+# it is a local build, not a release. Run by the hosted CI's release job
+# before it creates the release.
+# Usage: check_release_packages.sh DIR
+set -u
+dir=$1
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+status=0
+
+refuse() {
+    echo "$*" >&2
+    status=1
+}
+
+(cd "$dir" && sha256sum --strict --quiet -c SHA256SUMS) || refuse "$dir: SHA256SUMS does not hold"
+for package in "$dir"/*; do
+    name=${package##*/}
+    [ "$name" != SHA256SUMS ] || continue
+    tree=$work/$name
+    mkdir "$tree"
+    case $name in
+    *.deb)
+        dpkg-deb --extract "$package" "$tree" && dpkg-deb --field "$package" >"$tree/DEBIAN-control" ;;
+    *.tar.gz) tar -xzf "$package" -C "$tree" ;;
+    *.zip) python3 -m zipfile -e "$package" "$tree" ;;
+    *) refuse "$name: not a package this release makes" ;;
+    esac || refuse "$name: cannot be unpacked"
+    find "$tree" -type f | while read -r file; do
+        case $file in
+        *.gz) gzip -dc "$file" ;;
+        *) cat "$file" ;;
+        esac | grep -q -e 'example\.org' -e 'local build of the project, not a release' &&
+            echo "$name: ${file#"$tree"/} holds a placeholder (example.org, or says it is a local build)"
+    done >"$work/found"
+    if [ -s "$work/found" ]; then
+        refuse "$(cat "$work/found")"
+    fi
+done
+[ "$status" -ne 0 ] || echo "$dir: the packages and their sums are fit to publish"
+exit "$status"
