@@ -11,7 +11,8 @@ cases='default-is-static-release lower-case-release debug-is-dynamic sanitizers-
        version-bump-deb multi-config-is-dynamic mingw-sanitizers version-bump-zip
        mingw-without-wine mingw-without-display'
 if [ "$1" = --list ]; then
-    echo $cases
+    # shellcheck disable=SC2086 # one case per word
+    printf '%s\n' $cases
     exit 0
 fi
 only=$1
@@ -152,8 +153,11 @@ without-test-tools)
     expect_log 'copy_demo: valgrind not found; test startup_cost left out'
     expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
     expect_log 'copy_demo: lintian not found; test package.deb left out'
-    expect_tests copy_demo testlib manual release_tag makefile $(sh "$0" --list | tr ' ' '\n' | sed 's/^/configure./') \
-        package.tgz reproducible
+    set -- copy_demo testlib manual release_tag release_packages makefile
+    for configure_case in $cases; do
+        set -- "$@" "configure.$configure_case"
+    done
+    expect_tests "$@" package.tgz reproducible
     ;;
 without-unshare)
     # Without a mount namespace no other shell can be the program's /bin/sh:

@@ -126,10 +126,16 @@ start_display() {
     export DISPLAY
 }
 
+# shellcheck disable=SC2317 # called from the EXIT trap
 stop_display() {
     kill "$xvfb" 2>/dev/null
-    within 10 eval '! kill -0 "$xvfb" 2>/dev/null' || kill -s KILL "$xvfb" 2>/dev/null
+    within 10 xvfb_gone || kill -s KILL "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
+}
+
+# shellcheck disable=SC2317 # called through within
+xvfb_gone() {
+    ! kill -0 "$xvfb" 2>/dev/null
 }
 
 case_name=setup

@@ -5,7 +5,8 @@
 // carries no such rule, so that a learner may change it and see what happens.
 // The program's main is renamed by the build (main=copyDemoMain).
 
-#include "../src/copy_demo.cpp"
+// The program is one file, with no header to include instead.
+#include "../src/copy_demo.cpp" // NOLINT(bugprone-suspicious-include)
 
 #include <type_traits>
 

@@ -85,7 +85,7 @@ check_tarball() {
     expect_readme_names_present "$scratch/tarball/$top/share/doc/copy-demo/README.md"
     # The README at the top: the command it gives, run from there, shows the
     # six lines and pauses; it names only what the archive holds.
-    case_name=tgz-top-readme
+    case_name=tgz.top-readme
     expect_readme_names_present "$scratch/tarball/$top/README"
     sed -n 's/^    \(PATH=.*copy_demo\)$/\1/p' "$scratch/tarball/$top/README" >"$scratch/run-line"
     if [ "$(wc -l <"$scratch/run-line")" -ne 1 ]; then
@@ -96,7 +96,7 @@ check_tarball() {
         (cd "$scratch/tarball/$top" && eval "$(cat "$scratch/run-line")") </dev/null >"$scratch/out" 2>&1
         expect_bytes "what $(cat "$scratch/run-line") shows" "$scratch/expected" "$scratch/out"
     fi
-    case_name=tgz-readme-compiles
+    case_name=tgz.readme-compiles
     expect_readme_compiles "$scratch/tarball/$top/share/doc/copy-demo/README.md"
     case_name=tgz
     expect_timeless_gzip "$scratch/tarball/$top/share/man/man1/"*.gz
@@ -122,7 +122,7 @@ check_deb() {
     program=$scratch/deb/usr/bin/copy_demo
     expect_stripped "$nm" "$program"
     expect_readme_names_present "$scratch/deb/usr/share/doc/copy-demo/README.md"
-    case_name=deb-readme-compiles
+    case_name=deb.readme-compiles
     expect_readme_compiles "$scratch/deb/usr/share/doc/copy-demo/README.md"
     case_name=deb
     expect_timeless_gzip "$scratch/deb/usr/share/man/man1/"*.gz \

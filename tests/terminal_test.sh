@@ -58,6 +58,7 @@ printf 'Press any key to continue . . . \n' >"$scratch/prompt-in-file"
 # $scratch/stty-gate/open exists: the shell runs no trap until it is done, so
 # that signals sent meanwhile are all pending when it goes on.
 mkdir "$scratch/stty-gate"
+# shellcheck disable=SC2016 # expanded by the stty when it runs
 printf '#!/bin/sh\n%s\n%s\n%s\n' \
     'if [ "$1" = -icanon ] && [ ! -e "$STTY_GATE/entered" ]; then' \
     '    : >"$STTY_GATE/entered"; until [ -e "$STTY_GATE/open" ]; do sleep 0.05; done; fi' \

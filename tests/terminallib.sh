@@ -221,7 +221,9 @@ keys_at_prompt() {
         kill -s STOP -- "-$job"
         wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
         : >"$scratch/continue"
-        wait_for_file meddled && within 30 one_key_mode || : >"$scratch/not-one-key"
+        if ! wait_for_file meddled || ! within 30 one_key_mode; then
+            : >"$scratch/not-one-key"
+        fi
         type_keys k
         ;;
     *) type_keys "$1" ;;

@@ -36,6 +36,7 @@ in-script    1  2
 CASES
 
 case_name=named-scratch
+# shellcheck disable=SC2016 # expanded by the script when it runs
 make_script named-scratch '[ ! -e "$scratch/left-by-a-killed-run" ] || fail "old scratch kept"
 [ "$(stat -c %a "$scratch")" = 700 ] || fail "scratch is not private"'
 mkdir -p "$scratch/named" && : >"$scratch/named/left-by-a-killed-run"

@@ -64,6 +64,7 @@ if [ "$(wc -l <"$scratch/cl-line")" -ne 1 ]; then
     fail "README.txt shows $(wc -l <"$scratch/cl-line") cl lines, not one"
 else
     set --
+    # shellcheck disable=SC2013 # the line's words, as cl takes them
     for word in $(cat "$scratch/cl-line"); do
         case $word in
         /std:c++*) set -- "$@" "-std=${word#/std:}" ;;
