@@ -30,6 +30,7 @@ date)
     fi
     ;;
 command)
+    # shellcheck disable=SC2016 # the backquotes of Markdown
     command=$(sed -n 's/.*`\(dch [^`]*\)`.*/\1/p' "$source_dir/docs/packaging.md")
     [ "$(printf '%s\n' "$command" | grep -c .)" -eq 1 ] ||
         fail "docs/packaging.md gives no one dch command: '$command'"
@@ -44,8 +45,9 @@ command)
         >"$scratch/entry" 2>&1
     expect_bytes "the new entry's version and distribution" "$scratch/expected" "$scratch/entry"
     stamp=$(dpkg-parsechangelog -l "$changelog" -S Timestamp)
-    [ "$stamp" -ge $((before - 1)) ] && [ "$stamp" -le $(($(date +%s) + 1)) ] ||
+    if [ "$stamp" -lt $((before - 1)) ] || [ "$stamp" -gt $(($(date +%s) + 1)) ]; then
         fail "the new entry is dated $(date -u -d "@$stamp"), not now"
+    fi
     ;;
 *) fail "no case $only" ;;
 esac

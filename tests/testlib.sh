@@ -84,6 +84,32 @@ expect_readme_compiles() {
     expect_bytes "the program built as ${1##*/} shows" "$test_dir/expected_output.txt" "$scratch/compiled.out"
 }
 
+# expect_cl_line_compiles README CXX SOURCE: the one line of README, the
+# Windows README, that compiles with cl, its options read as CXX's (g++),
+# compiles SOURCE, the copy_demo.cpp it names.
+expect_cl_line_compiles() {
+    sed -n 's/^ *cl \(.*\)$/\1/p' "$1" >"$scratch/cl-line"
+    if [ "$(wc -l <"$scratch/cl-line")" -ne 1 ]; then
+        fail "${1##*/} shows $(wc -l <"$scratch/cl-line") cl lines, not one"
+        return
+    fi
+    set -- "$2" "$3"
+    # shellcheck disable=SC2013 # the line's words, as cl takes them
+    for word in $(cat "$scratch/cl-line"); do
+        case $word in
+        /std:c++*) set -- "$@" "-std=${word#/std:}" ;;
+        /EHsc) ;; # C++ exceptions, on in g++ anyway
+        copy_demo.cpp) ;;
+        *) fail "the cl line: no counterpart here for $word" ;;
+        esac
+    done
+    cxx=$1
+    source=$2
+    shift 2
+    "$cxx" -fsyntax-only "$@" "$source" 2>"$scratch/cl.err" ||
+        fail "the line cl $(cat "$scratch/cl-line") does not compile: $(cat "$scratch/cl.err")"
+}
+
 # within SECONDS COMMAND...: runs COMMAND ten times a second until it
 # succeeds; fails if it has not within SECONDS.
 within() {

@@ -59,23 +59,7 @@ expect_bytes 'the six lines in README.txt' "$test_dir/expected_output.txt" "$scr
 # README.txt's compile line, cl's options read as this compiler's, compiles
 # the shipped source: the C++ standard it names is one the code builds with.
 case_name=readme-compile-line
-sed -n 's/^ *cl \(.*\)$/\1/p' "$scratch/README.txt.lf" >"$scratch/cl-line"
-if [ "$(wc -l <"$scratch/cl-line")" -ne 1 ]; then
-    fail "README.txt shows $(wc -l <"$scratch/cl-line") cl lines, not one"
-else
-    set --
-    # shellcheck disable=SC2013 # the line's words, as cl takes them
-    for word in $(cat "$scratch/cl-line"); do
-        case $word in
-        /std:c++*) set -- "$@" "-std=${word#/std:}" ;;
-        /EHsc) ;; # C++ exceptions, on in g++ anyway
-        copy_demo.cpp) set -- "$@" "$unpacked/copy_demo.cpp" ;;
-        *) fail "README.txt's cl line: no counterpart here for $word" ;;
-        esac
-    done
-    "$cxx" -fsyntax-only "$@" 2>"$scratch/cl.err" ||
-        fail "README.txt's line cl $(cat "$scratch/cl-line") does not compile: $(cat "$scratch/cl.err")"
-fi
+expect_cl_line_compiles "$scratch/README.txt.lf" "$cxx" "$unpacked/copy_demo.cpp"
 
 case_name=runs-unpacked
 cd "$unpacked" || exit 1
