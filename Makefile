@@ -66,8 +66,8 @@ check: build
 # and nothing else, and every sum holds.
 check-dist:
 	cd $(DIST_DIR) && sha256sum --strict -c SHA256SUMS
-	cd $(DIST_DIR) && sed 's/^[0-9a-f]\{64\}  //' SHA256SUMS >../build/dist-listed && \
-	    LC_ALL=C ls | grep -vx SHA256SUMS | cmp - ../build/dist-listed
+	cd $(DIST_DIR) && test "$$(sed 's/^[0-9a-f]\{64\}  //' SHA256SUMS)" = \
+	    "$$(LC_ALL=C ls | grep -vx SHA256SUMS)"
 
 # Installs the program, stripped, under CMAKE_INSTALL_PREFIX (/usr/local unless
 # configured otherwise); INSTALL_FLAGS=--prefix=DIR installs elsewhere.
