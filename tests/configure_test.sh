@@ -43,7 +43,6 @@ make_bare_path() {
     hidden=" $* "
     mkdir "$folder"
     commands=$scratch/commands
-    : >"$commands"
     old_ifs=$IFS
     IFS=:
     for dir in $PATH; do

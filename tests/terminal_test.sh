@@ -74,6 +74,16 @@ printf '#!/bin/sh\n%s\n%s\n' \
     "exec '$stand_in_dir/Pause'" >"$scratch/gate/Pause"
 chmod +x "$scratch/gate/Pause"
 
+# stand_in_alone HOW [COMMAND...]: the stand-in alone on a terminal, run by
+# COMMAND (env, say) if given, its process number in $scratch/pid.
+# shellcheck disable=SC2016
+stand_in_alone() {
+    how=$1
+    shift
+    type_on_terminal "$how" "$@" "$exit_reason" "$report" \
+        sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
+}
+
 # The command each case runs, with exit_reason reporting how it ended:
 #   stand-in          the stand-in alone, its process number in $scratch/pid
 #   stand-in-gated    the same, with the stty that holds its first setting
@@ -102,26 +112,21 @@ run_case() {
     bin_sh=
     rm -f "$scratch/no-job-control" "$scratch/stty-gate/entered" "$scratch/stty-gate/open"
     case $2 in
-    stand-in)
-        type_on_terminal "$1" "$exit_reason" "$report" \
-            sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
-        ;;
+    stand-in) stand_in_alone "$1" ;;
     stand-in-gated)
-        type_on_terminal "$1" env PATH="$scratch/stty-gate:$PATH" STTY_GATE="$scratch/stty-gate" \
-            "$exit_reason" "$report" sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
+        stand_in_alone "$1" env PATH="$scratch/stty-gate:$PATH" STTY_GATE="$scratch/stty-gate"
         ;;
     stand-in-without-kill)
         # shellcheck disable=SC2086 # the command's words
-        type_on_terminal "$1" $unshare sh -c '
+        stand_in_alone "$1" $unshare sh -c '
             for dir in $(echo "$PATH:$(getconf PATH)" | tr : " "); do
                 [ ! -f "$dir/kill" ] || mount --bind /dev/null "$dir/kill" || exit 1
             done
-            exec "$@"' sh "$exit_reason" "$report" sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
+            exec "$@"' sh
         ;;
     stand-in-no-job-control)
         : >"$scratch/no-job-control"
-        type_on_terminal "$1" "$exit_reason" "$report" \
-            sh -c 'echo $$ >"$2"; exec "$1"' sh "$pause" "$scratch/pid"
+        stand_in_alone "$1"
         ;;
     stand-in-job)
         report=$scratch/status

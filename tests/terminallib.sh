@@ -89,9 +89,9 @@ wait_for_file() {
     within 30 test -e "$scratch/$1"
 }
 
-# on_tty: the processes on the terminal, by number, one per line.
+# on_tty FIELD...: ps's FIELDs of the processes on the terminal, one per line.
 on_tty() {
-    ps -o pid= -t "$(sed 's|^/dev/||' "$scratch/tty")" 2>/dev/null
+    ps -t "$(sed 's|^/dev/||' "$scratch/tty")" -o "$@" 2>/dev/null
 }
 
 # signal_bits PID FIELD: the signal mask FIELD (SigCgt, SigPnd, ShdPnd) of
@@ -113,7 +113,7 @@ signal_taken() {
 # stand-in) has taken the Ctrl-Z: a SIGCONT now cannot make the system
 # discard it.
 tstp_taken() {
-    for pid in $(on_tty); do
+    for pid in $(on_tty pid=); do
         [ $(($(signal_bits "$pid" SigCgt) & (1 << 19))) -eq 0 ] || signal_taken "$pid" 20 || return 1
     done
 }
@@ -129,8 +129,7 @@ one_key_mode() {
 # should be /bin/sh here: the program's child, which system() starts as
 # /bin/sh, is that shell's program.
 check_bin_sh() {
-    program_pid=$(ps -o pid=,comm= -t "$(sed 's|^/dev/||' "$scratch/tty")" |
-        awk '$2 == "copy_demo" { print $1; exit }')
+    program_pid=$(on_tty pid=,comm= | awk '$2 == "copy_demo" { print $1; exit }')
     child=$(ps -o pid= --ppid "${program_pid:-0}" | head -n 1 | tr -d ' ')
     ran=$(stat -L -c %d:%i "/proc/${child:-0}/exe" 2>/dev/null)
     expected=$(stat -L -c %d:%i "$bin_sh")
@@ -216,7 +215,7 @@ keys_at_prompt() {
         ;;
     stop-from-outside)
         sleep 0.3
-        job=$(ps -o tpgid= -t "$(sed 's|^/dev/||' "$scratch/tty")" | head -n 1 | tr -d ' ')
+        job=$(on_tty tpgid= | head -n 1 | tr -d ' ')
         : >"$scratch/meddle"
         kill -s STOP -- "-$job"
         wait_for_file stopped || { : >"$scratch/not-stopped"; return; }

@@ -93,7 +93,9 @@ expect_cl_line_compiles() {
         fail "${1##*/} shows $(wc -l <"$scratch/cl-line") cl lines, not one"
         return
     fi
-    set -- "$2" "$3"
+    cxx=$2
+    source=$3
+    set --
     # shellcheck disable=SC2013 # the line's words, as cl takes them
     for word in $(cat "$scratch/cl-line"); do
         case $word in
@@ -103,9 +105,6 @@ expect_cl_line_compiles() {
         *) fail "the cl line: no counterpart here for $word" ;;
         esac
     done
-    cxx=$1
-    source=$2
-    shift 2
     "$cxx" -fsyntax-only "$@" "$source" 2>"$scratch/cl.err" ||
         fail "the line cl $(cat "$scratch/cl-line") does not compile: $(cat "$scratch/cl.err")"
 }

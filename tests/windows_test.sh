@@ -1,8 +1,9 @@
 #!/bin/sh
 # Tests of the Windows build of copy_demo: a console program, as its header
-# says, that imports from Windows' own DLLs alone; and run under Wine, the exact bytes it writes (text mode turns each
-# line end into CR LF), its exit status, and the command interpreter's real
-# pause, which waits for a byte on standard input.
+# says, that imports from Windows' own DLLs alone; and run under Wine, the
+# exact bytes it writes (text mode turns each line end into CR LF), its exit
+# status, and the command interpreter's real pause, which waits for a byte on
+# standard input.
 # Usage: windows_test.sh WINE PROGRAM.exe OBJDUMP   (WINEPREFIX names a ready prefix)
 set -u
 wine=$1
