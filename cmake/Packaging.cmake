@@ -29,8 +29,11 @@ if(NOT WIN32)
         "${PROJECT_BINARY_DIR};${PROJECT_NAME};archive;/")
 endif()
 
-# Read when packages are made: their file times (CPackProjectConfig.cmake).
+# Read when packages are made: their file times (CPackProjectConfig.cmake);
+# then each archive is made again with its members in name order, its times
+# in UTC (SortedArchives.cmake).
 set(CPACK_COPY_DEMO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/SortedArchives.cmake")
 
 include(CPack)

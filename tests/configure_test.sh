@@ -9,7 +9,7 @@ set -u
 cases='default-is-static-release lower-case-release debug-is-dynamic sanitizers-alone
        sanitizers-with-static without-test-tools without-unshare require-all-tests version-bump-tgz
        version-bump-deb multi-config-is-dynamic mingw-sanitizers version-bump-zip
-       mingw-without-wine mingw-without-display'
+       mingw-without-wine mingw-without-display in-tree-build-folder'
 if [ "$1" = --list ]; then
     # shellcheck disable=SC2086 # one case per word
     printf '%s\n' $cases
@@ -255,6 +255,30 @@ mingw-without-display)
         expect_tests windows.wine_prefix windows.wine_shutdown windows.copy_demo \
             windows.console windows.package
     fi
+    ;;
+in-tree-build-folder)
+    # Build folders inside the source under names of their own (out/, as
+    # `cmake -B out` makes; an IDE's; dh's): a test that copies the source,
+    # run from out/, finishes, and the copies hold the project's files only.
+    copy_source "$source_dir" "$scratch/tree"
+    (cd "$scratch/tree" && find . | LC_ALL=C sort) >"$scratch/project-files"
+    source_dir=$scratch/tree
+    build=$scratch/tree/out
+    log=$scratch/configure.log
+    mkdir "$scratch/tree/cmake-build-debug" "$scratch/tree/obj-x86_64-linux-gnu"
+    touch "$scratch/tree/cmake-build-debug/CMakeCache.txt" "$scratch/tree/obj-x86_64-linux-gnu/CMakeCache.txt"
+    "$cmake" -S "$source_dir" -B "$build" -G "$generator" \
+        -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" >"$log" 2>&1
+    expect_status 0 $?
+    if command -v dch >/dev/null && command -v dpkg-parsechangelog >/dev/null; then
+        (cd "$build" && timeout 300 "$ctest" -R '^changelog\.command$' --output-on-failure) \
+            >"$scratch/ctest.log" 2>&1 ||
+            fail "changelog.command from out/: $(tail -n 20 "$scratch/ctest.log")"
+    fi
+    copy_source "$source_dir" "$build/copy"
+    (cd "$build/copy" && find . | LC_ALL=C sort) >"$scratch/copied-files"
+    expect_bytes 'the files copied from a tree with build folders' \
+        "$scratch/project-files" "$scratch/copied-files"
     ;;
 *) fail "no case $only" ;;
 esac

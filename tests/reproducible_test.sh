@@ -1,9 +1,11 @@
 #!/bin/sh
 # The packages are the same bytes whoever builds them: two copies of the source,
 # in different folders (the second's path holds a space), each build its
-# packages with make, one under umask 022 and the other, later, under umask 077
-# and with its files dated otherwise; the .tar.gz, the .deb, the Windows .zip
-# and their SHA256SUMS must compare equal, and so must the programs as built,
+# packages with make, the first under umask 022 in UTC, the second, later,
+# under umask 077, 14 hours east of UTC, with its files dated otherwise and,
+# where /dev/shm is a tmpfs, on that other file system, whose folders list
+# their files in another order; the .tar.gz, the .deb, the Windows .zip and
+# their SHA256SUMS must compare equal, and so must the programs as built,
 # before any stripping (no build path, no link time in them). The first
 # build's .tar.gz, made again under umasks 002 and 027, is the same too. File
 # times in the archives come from SOURCE_DATE_EPOCH when it is set, else from
@@ -28,22 +30,33 @@ else
               build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo'
 fi
 
-# build_packages FOLDER UMASK [FILE_TIME]: copies the source, without its build
-# folders, into FOLDER, its files dated FILE_TIME if given (touch -d), and makes
-# the packages there under UMASK.
+# build_packages FOLDER UMASK TIME_ZONE [FILE_TIME]: copies the source, without
+# its build folders, into FOLDER, its files dated FILE_TIME if given (touch
+# -d), and makes the packages there under UMASK in TIME_ZONE.
 build_packages() {
     copy_source "$source_dir" "$1"
-    [ -z "${3:-}" ] || find "$1" -exec touch -h -d "$3" {} +
+    [ -z "${4:-}" ] || find "$1" -exec touch -h -d "$4" {} +
     # shellcheck disable=SC2086 # one word per target
-    (cd "$1" && umask "$2" && make $targets) >"$1.log" 2>&1 ||
+    (cd "$1" && umask "$2" && TZ=$3 make $targets) >"$1.log" 2>&1 ||
         { fail "make $targets failed in $1:"; tail -n 30 "$1.log" >&2; }
 }
 
+# The second copy on tmpfs, where the first, in the build folder, is not.
+second="$scratch/second copy"
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
+    [ "$(stat -f -c %T "$scratch")" != tmpfs ] &&
+    tmpfs=$(mktemp -d /dev/shm/copy_demo_reproducible.XXXXXX); then
+    trap 'rm -rf "$scratch" "$tmpfs"' EXIT
+    second="$tmpfs/second copy"
+else
+    echo 'no tmpfs at /dev/shm apart from the build folder: both copies on one file system'
+fi
+
 case_name=build
-build_packages "$scratch/first" 022
+build_packages "$scratch/first" 022 UTC
 # The second copy's files are dated otherwise, as a checkout made at another
 # time: no file's time may reach a package.
-build_packages "$scratch/second copy" 077 '2001-02-03 04:05:06'
+build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06'
 
 case_name=compare
 # the_file PATTERN: the one file PATTERN names; a blank in it is no separator.
@@ -57,10 +70,10 @@ the_file() {
 }
 for pattern in $packages; do
     first=$(the_file "$scratch/first/$pattern")
-    second=$(the_file "$scratch/second copy/$pattern")
-    if [ ! -f "$first" ] || [ ! -f "$second" ]; then
+    second_file=$(the_file "$second/$pattern")
+    if [ ! -f "$first" ] || [ ! -f "$second_file" ]; then
         fail "no $pattern"
-    elif ! cmp "$first" "$second" >&2; then
+    elif ! cmp "$first" "$second_file" >&2; then
         fail "$pattern differs between the two builds"
     fi
 done

@@ -48,20 +48,23 @@ fi
 # A terminal ends each line with CR LF.
 printf 'Press any key to continue . . . \r\n' >"$scratch/prompt"
 cat "$scratch/prompt" "$scratch/prompt" >"$scratch/prompt+prompt"
+cat "$scratch/prompt+prompt" "$scratch/prompt" >"$scratch/prompt+prompt+prompt"
 write_six_lines '\r\n' "$scratch/six+prompt"
 cat "$scratch/prompt" >>"$scratch/six+prompt"
 cat "$scratch/six+prompt" "$scratch/prompt" >"$scratch/six+prompt+prompt"
 : >"$scratch/none"
 printf 'Press any key to continue . . . \n' >"$scratch/prompt-in-file"
 
-# A stty that holds the stand-in's first setting of its one-key mode until
+# A stty that holds the stand-in's first call whose first argument matches the
+# pattern STTY_GATE_ON (-icanon: the first setting of its one-key mode; *:*:
+# the first putting back of the terminal's settings) until
 # $scratch/stty-gate/open exists: the shell runs no trap until it is done, so
 # that signals sent meanwhile are all pending when it goes on.
 mkdir "$scratch/stty-gate"
 # shellcheck disable=SC2016 # expanded by the stty when it runs
 printf '#!/bin/sh\n%s\n%s\n%s\n' \
-    'if [ "$1" = -icanon ] && [ ! -e "$STTY_GATE/entered" ]; then' \
-    '    : >"$STTY_GATE/entered"; until [ -e "$STTY_GATE/open" ]; do sleep 0.05; done; fi' \
+    'case $1 in $STTY_GATE_ON) [ -e "$STTY_GATE/entered" ] || {' \
+    '    : >"$STTY_GATE/entered"; until [ -e "$STTY_GATE/open" ]; do sleep 0.05; done; } ;; esac' \
     "exec '$(command -v stty)' \"\$@\"" >"$scratch/stty-gate/stty"
 chmod +x "$scratch/stty-gate/stty"
 
@@ -87,6 +90,8 @@ stand_in_alone() {
 # The command each case runs, with exit_reason reporting how it ended:
 #   stand-in          the stand-in alone, its process number in $scratch/pid
 #   stand-in-gated    the same, with the stty that holds its first setting
+#   stand-in-gated-end  the same, with the stty that holds its first putting
+#                     back of the terminal's settings
 #   stand-in-without-kill  the same, in a mount namespace where no kill
 #                     program is found: every kill on PATH is /dev/null there
 #   stand-in-no-job-control  the same, not as a job of its own: no shell
@@ -114,7 +119,12 @@ run_case() {
     case $2 in
     stand-in) stand_in_alone "$1" ;;
     stand-in-gated)
-        stand_in_alone "$1" env PATH="$scratch/stty-gate:$PATH" STTY_GATE="$scratch/stty-gate"
+        stand_in_alone "$1" env PATH="$scratch/stty-gate:$PATH" STTY_GATE="$scratch/stty-gate" \
+            STTY_GATE_ON=-icanon
+        ;;
+    stand-in-gated-end)
+        stand_in_alone "$1" env PATH="$scratch/stty-gate:$PATH" STTY_GATE="$scratch/stty-gate" \
+            STTY_GATE_ON='*:*'
         ;;
     stand-in-without-kill)
         # shellcheck disable=SC2086 # the command's words
@@ -172,6 +182,13 @@ while read -r case_name what how end expected_out <&3; do
     [ -z "$only" ] || [ "$case_name" = "$only" ] || continue
     ran=$((ran + 1))
     rm -f "$scratch/end" "$scratch/file"
+    # ksh93 runs a trap only once `wait` has returned, and where nobody does
+    # job control nothing else ends the wait for the key: a Ctrl-Z there shows
+    # no new prompt, and the next key ends the pause.
+    if [ "$how" = suspend-ignored ] && [ "${shell_program##*/}" = ksh93 ]; then
+        how=suspend-unseen
+        expected_out=${expected_out%+prompt}
+    fi
     run_case "$how" "$what"
     expect_end "$end" "$report"
     expect_bytes 'terminal output' "$scratch/$expected_out" "$scratch/out"
@@ -181,7 +198,7 @@ while read -r case_name what how end expected_out <&3; do
     # it at once; a shell that then leaves the terminal alone (dash, this
     # one) shows it without echo until fg, a limit the manual page states.
     case $how:$what in
-    suspend:stand-in* | suspend-at-once:stand-in*)
+    suspend:stand-in* | suspend-at-once:stand-in* | suspend-twice:stand-in* | cont-then-suspend:stand-in*)
         expect_bytes 'terminal settings while stopped' "$scratch/before" "$scratch/while-stopped"
         ;;
     esac

@@ -11,14 +11,16 @@
 # process group, which the system treats as orphaned, as under ssh -t host
 # COMMAND) and records, in $scratch:
 #   tty            the terminal's name
+#   session        the session on it (this shell's process number)
 #   before, after  the terminal's settings before COMMAND and after its end
+#   stops          a line each time the shell has seen COMMAND stopped
 #   stopped        COMMAND has stopped (Ctrl-Z); once $scratch/continue
 #                  exists, the shell records the terminal's settings in
 #                  while-stopped, sets them as a shell of its own would if
 #                  $scratch/meddle exists (echo, whole lines; then it makes
 #                  meddled), and puts
 #                  COMMAND back in the foreground (fg), again should it stop
-#                  again, up to three times
+#                  again, up to four times
 #   status         COMMAND's exit status, as the shell reports it
 #   done           COMMAND has ended
 #   reading-on     COMMAND has ended; echo is off, so that the end of file
@@ -40,13 +42,15 @@ on_terminal() {
         [ -e "$MARK/no-job-control" ] || set -m
         trap : INT QUIT
         tty >"$MARK/tty"
+        echo $$ >"$MARK/session"
         stty -g >"$MARK/before"
         sh "$MARK/command"
         status=$?
         jobs >"$MARK/jobs"
         fgs=0
-        while [ -s "$MARK/jobs" ] && [ $fgs -lt 3 ]; do
+        while [ -s "$MARK/jobs" ] && [ $fgs -lt 4 ]; do
             : >"$MARK/stopped"
+            echo stopped >>"$MARK/stops"
             until [ -e "$MARK/continue" ]; do sleep 0.1; done
             stty -g >"$MARK/while-stopped"
             if [ -e "$MARK/meddle" ]; then
@@ -156,12 +160,21 @@ type_keys() {
 #             number is in $scratch/pid
 #   CONT      at the prompt, send SIGCONT (with no stop before it) to that
 #             process, then type the key k
+#   cont-then-suspend  at the prompt, SIGCONT to the job (with no stop
+#             before it), then as suspend
+#   suspend-twice  as suspend, but at the prompt shown anew Ctrl-Z and fg
+#             once more before the key k
+#   cont-after-key  the key k, then, while the stand-in is held in its first
+#             putting back of the terminal (see stty-gate in
+#             terminal_test.sh), SIGCONT to the process in $scratch/pid
 #   suspend   at the prompt, Ctrl-Z; once stopped, continue it (fg); at the
 #             prompt shown anew, the key k
 #   suspend-at-once  the same, but fg as soon as the shell sees it stopped and
 #             the stand-in has taken the Ctrl-Z
 #   suspend-ignored  at the prompt, Ctrl-Z, which nobody acts on (no job
 #             control); at the prompt shown anew, the key k
+#   suspend-unseen  the same, but the key k once the Ctrl-Z is taken, with
+#             no new prompt to wait for (ksh93 shows none)
 #   stop-from-outside  at the prompt, SIGSTOP to the whole job from another
 #             process; while stopped, the terminal set as a shell would set
 #             it for itself (echo, whole lines); fg; once the terminal is in
@@ -200,6 +213,27 @@ keys_at_prompt() {
         kill -s CONT "$(cat "$scratch/pid")"
         type_keys k
         ;;
+    cont-then-suspend)
+        sleep 0.3
+        job=$(on_tty tpgid= | head -n 1 | tr -d ' ')
+        kill -s CONT -- "-$job"
+        within 30 signal_taken "$job" 18 || : >"$scratch/not-taken"
+        suspend_and_continue 2
+        type_keys k
+        ;;
+    suspend-twice)
+        suspend_and_continue 2
+        suspend_and_continue 3
+        type_keys k
+        ;;
+    cont-after-key)
+        type_keys k
+        wait_for_file stty-gate/entered || { : >"$scratch/stuck"; return; }
+        pid=$(cat "$scratch/pid")
+        kill -s CONT "$pid"
+        within 30 signal_taken "$pid" 18 || : >"$scratch/not-taken"
+        : >"$scratch/stty-gate/open"
+        ;;
     suspend | suspend-at-once)
         type_keys '\032'
         wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
@@ -211,6 +245,11 @@ keys_at_prompt() {
     suspend-ignored)
         type_keys '\032'
         wait_for 2 || { : >"$scratch/no-prompt"; return; }
+        type_keys k
+        ;;
+    suspend-unseen)
+        type_keys '\032'
+        within 30 tstp_taken || : >"$scratch/not-taken"
         type_keys k
         ;;
     stop-from-outside)
@@ -229,6 +268,27 @@ keys_at_prompt() {
     esac
 }
 
+# suspend_and_continue PROMPTS: Ctrl-Z; once the shell has seen the job stop
+# once more, fg, and wait for the prompt to show the PROMPTS-th time.
+suspend_and_continue() {
+    stops_before=$(stops)
+    rm -f "$scratch/continue"
+    type_keys '\032'
+    within 30 stopped_more_than "$stops_before" || { : >"$scratch/not-stopped"; return; }
+    : >"$scratch/continue"
+    wait_for "$1" || : >"$scratch/no-prompt"
+}
+
+# stops: how many times the shell has seen the job stopped.
+stops() {
+    if [ -e "$scratch/stops" ]; then wc -l <"$scratch/stops" | tr -d ' '; else echo 0; fi
+}
+
+# stopped_more_than COUNT: the shell has seen the job stopped more than COUNT times.
+stopped_more_than() {
+    [ "$(stops)" -gt "$1" ]
+}
+
 # pending_at_once: the keyboard tstp-and-cont-pending.
 pending_at_once() {
     wait_for_file stty-gate/entered || { : >"$scratch/no-prompt"; return; }
@@ -242,6 +302,19 @@ pending_at_once() {
     type_keys k
 }
 
+# end_what_is_left: ends every process still in the terminal's session, as
+# when a case fails with its job stopped, so that none stays stopped for good
+# after the test; a case that passes leaves none.
+end_what_is_left() {
+    [ -s "$scratch/session" ] || return 0
+    left=$(ps -e -o pid=,sess= | awk -v session="$(cat "$scratch/session")" \
+        '$2 == session { print $1 }')
+    [ -n "$left" ] || return 0
+    fail "processes left in the terminal's session: $(ps -o pid=,stat=,args= -p "$(echo "$left" | paste -sd, -)")"
+    # shellcheck disable=SC2086 # one word per process
+    kill -s KILL $left 2>/dev/null
+}
+
 # type_on_terminal HOW COMMAND...: runs COMMAND on a terminal with the keyboard
 # doing HOW, then checks that the prompt showed, that COMMAND waited for the
 # keys and ended once they were typed, that every key typed was read, and that
@@ -249,10 +322,11 @@ pending_at_once() {
 type_on_terminal() {
     how=$1
     shift
-    (cd "$scratch" && rm -f tty before after stopped while-stopped continue meddle meddled jobs status 'done' \
+    (cd "$scratch" && rm -f tty session before after stopped stops while-stopped continue meddle meddled jobs status 'done' \
         reading-on typed-on left finished out no-prompt not-stopped not-taken not-one-key wrong-sh \
         early stuck)
     keyboard "$how" | on_terminal "$@"
+    end_what_is_left
     [ -e "$scratch/no-prompt" ] && fail 'no prompt'
     [ -e "$scratch/not-stopped" ] && fail 'it did not stop'
     [ -e "$scratch/not-taken" ] && fail 'a signal stayed pending'

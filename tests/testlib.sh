@@ -29,12 +29,10 @@ write_six_lines() {
     esac
 }
 
-# copy_source SOURCE_DIR DESTINATION: copies the project's source, without its
+# copy_source SOURCE_DIR DESTINATION: copies the project's files, without its
 # build folders and its Git history, into the new folder DESTINATION.
 copy_source() {
-    mkdir "$2" &&
-        (cd "$1" && tar -cf - --exclude=./build --exclude=./dist --exclude=./.git .) |
-        (cd "$2" && tar -xf -)
+    sh "$1/tools/copy_source.sh" "$2"
 }
 
 # make_packages CPACK BUILD_DIR [UMASK [FOLDER]]: makes the packages that
@@ -131,13 +129,27 @@ failures() {
     wc -l <"$scratch/failures" | tr -d ' '
 }
 
-# expect_bytes WHAT EXPECTED_FILE ACTUAL_FILE: the two files are byte for byte equal.
+# expect_bytes WHAT EXPECTED_FILE ACTUAL_FILE: the two files are byte for byte
+# equal; if not, shows the difference as diff -u does, - expected and + actual,
+# with the bytes spelled out (\r, \033, $ at each line's end) where either
+# file is not plain text.
 expect_bytes() {
-    if ! cmp -s "$2" "$3"; then
-        fail "$1 differs; expected, then actual:"
-        od -c "$2" >&2
-        od -c "$3" >&2
+    cmp -s "$2" "$3" && return
+    fail "$1 differs (- expected, + actual):"
+    if is_plain_text "$2" && is_plain_text "$3"; then
+        diff -u --label expected --label actual "$2" "$3" >&2
+    else
+        sed -n 'l 0' "$2" >"$scratch/expected-bytes"
+        sed -n 'l 0' "$3" >"$scratch/actual-bytes"
+        diff -u --label expected --label actual "$scratch/expected-bytes" "$scratch/actual-bytes" >&2
     fi
+}
+
+# is_plain_text FILE: FILE is printable characters, blanks and line ends only,
+# and ends with a line end (or is empty).
+is_plain_text() {
+    ! LC_ALL=C grep -q '[^[:print:][:blank:]]' "$1" &&
+        { [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; }
 }
 
 # expect_status EXPECTED ACTUAL

@@ -35,6 +35,25 @@ in-subshell  1  1
 in-script    1  2
 CASES
 
+# A failed comparison shows what differs as diff -u does, - expected and +
+# actual: text as it stands, other bytes spelled out.
+case_name=expect-bytes
+printf 'same\nInside function f()\n' >"$scratch/expected"
+printf 'same\nInside function g()\n' >"$scratch/changed"
+printf 'same\r\nInside function f()\r\n' >"$scratch/crlf"
+# shellcheck disable=SC2016 # expanded by the script when it runs
+make_script compare 'expect_bytes output "$1" "$2"'
+while read -r actual shown; do
+    env -u COPY_DEMO_SCRATCH sh "$scratch/compare.sh" "$scratch/expected" "$scratch/$actual" >"$scratch/out" 2>&1
+    expect_status 1 $?
+    printf '%b\n' "$shown" >"$scratch/shown"
+    grep -vxF -f "$scratch/out" "$scratch/shown" >"$scratch/missing" &&
+        fail "$actual: no $(cat "$scratch/missing") in: $(cat "$scratch/out")"
+done <<'CASES'
+changed  -Inside function f()\n+Inside function g()\n same
+crlf     -same$\n+same\\r$\n+Inside function f()\\r$
+CASES
+
 case_name=named-scratch
 # shellcheck disable=SC2016 # expanded by the script when it runs
 make_script named-scratch '[ ! -e "$scratch/left-by-a-killed-run" ] || fail "old scratch kept"

@@ -13,9 +13,8 @@ out_dir=$1
 work_dir=${2:-$source_dir/build/deb}
 
 rm -rf "$work_dir"
-mkdir -p "$work_dir/copy-demo" "$out_dir"
-(cd "$source_dir" && tar -cf - --exclude=./build --exclude=./dist --exclude=./.git .) |
-    (cd "$work_dir/copy-demo" && tar -xf -)
+mkdir -p "$work_dir" "$out_dir"
+sh "$source_dir/tools/copy_source.sh" "$work_dir/copy-demo"
 epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
 find "$work_dir/copy-demo" -exec touch -h -d "@$epoch" {} +
 (cd "$work_dir/copy-demo" && dpkg-buildpackage --build=binary --no-sign)

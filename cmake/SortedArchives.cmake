@@ -1,0 +1,42 @@
+# Run by CPack after it has made each archive (CPACK_POST_BUILD_SCRIPTS): makes
+# it again from the same staged files, so that its bytes depend on the files
+# alone. CPack adds the members in the order the file system lists them,
+# which differs from one file system to another (ext4, tmpfs), and a .zip
+# stores its times as local time, which differs from one time zone to
+# another. Here the members go in name order, every time is
+# SOURCE_DATE_EPOCH's (CPackProjectConfig.cmake sets it), read in UTC, and
+# the .tar.gz's members belong to root, readable by all, writable by the owner
+# only, whatever the umask that CPack made its top folder under.
+
+set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    if(package MATCHES "\\.tar\\.gz$")
+        # GNU tar sorts, and sets owners and times, itself; gzip -n leaves
+        # the name and time out of its header.
+        execute_process(
+            COMMAND tar --sort=name --format=gnu --owner=root:0 --group=root:0
+                    --mode=go=rX,u+rw,a-s "--mtime=@${epoch}"
+                    -cf - "${CPACK_PACKAGE_FILE_NAME}"
+            COMMAND gzip -9 -n
+            WORKING_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}"
+            OUTPUT_FILE "${package}.sorted"
+            COMMAND_ERROR_IS_FATAL ANY)
+    elseif(package MATCHES "\\.zip$")
+        # A .zip needs no folder entries; GLOB_RECURSE lists in name order.
+        # CMake's tar dates every member as SOURCE_DATE_EPOCH, which it
+        # inherits, in all three of the times a .zip keeps.
+        file(GLOB_RECURSE members LIST_DIRECTORIES false RELATIVE "${CPACK_TOPLEVEL_DIRECTORY}"
+             "${CPACK_TEMPORARY_DIRECTORY}/*")
+        list(JOIN members "\n" member_list)
+        file(WRITE "${CPACK_TOPLEVEL_DIRECTORY}/members.txt" "${member_list}\n")
+        execute_process(
+            COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0
+                    "${CMAKE_COMMAND}" -E tar cf "${package}.sorted" --format=zip
+                    "--files-from=${CPACK_TOPLEVEL_DIRECTORY}/members.txt"
+            WORKING_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}"
+            COMMAND_ERROR_IS_FATAL ANY)
+    else()
+        message(FATAL_ERROR "SortedArchives.cmake: no way to sort ${package}")
+    endif()
+    file(RENAME "${package}.sorted" "${package}")
+endforeach()
