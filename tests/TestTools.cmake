@@ -120,7 +120,8 @@ function(copy_demo_add_test name script)
         COMMAND ${COPY_DEMO_SH} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
     # Time-outs many times what a test takes on a quiet machine, so that a
     # loaded one passes too; a hang still ends.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${arg_LABELS}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${arg_LABELS}"
+        SKIP_RETURN_CODE 77)
     if("slow" IN_LIST arg_LABELS AND NOT arg_PARALLEL)
         # Busy on every core: alone, so that the others' timings hold.
         set_tests_properties(${name} PROPERTIES RUN_SERIAL ON TIMEOUT 1200)

@@ -210,9 +210,30 @@ check_deb() {
         echo 'not root: dpkg install case left out'
     fi
 
+    # The package build ran the quick tests (dh_auto_test), and they passed.
+    case_name=tests-at-build
+    grep -q 'No tests were found' "$scratch/build.log" && fail 'dh_auto_test found no tests'
+    grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$scratch/build.log" ||
+        fail "dh_auto_test: $(grep -E 'tests passed|tests failed' "$scratch/build.log")"
+
     case_name=lintian
-    # As root, lintian says it would rather not be; that is all it may say.
-    lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1
+    expect_lintian_clean "$deb"
+
+    # The source package, as dpkg-source makes it from the same tree.
+    case_name=source-lintian
+    mkdir "$scratch/source"
+    copy_source "$source_dir" "$scratch/source/copy-demo"
+    (cd "$scratch/source/copy-demo" && dpkg-buildpackage --build=source --no-sign --no-check-builddeps) \
+        >"$scratch/source.log" 2>&1 ||
+        { fail 'dpkg-buildpackage --build=source failed:'; tail -n 20 "$scratch/source.log" >&2; }
+    expect_lintian_clean "$scratch/source/copy-demo_${version}.dsc"
+}
+
+# expect_lintian_clean PACKAGE: lintian finds no error and no warning in
+# PACKAGE (a .deb or a .dsc). As root, lintian says it would rather not be;
+# that is all it may say.
+expect_lintian_clean() {
+    lintian --fail-on error,warning "$1" >"$scratch/lintian" 2>&1
     expect_status 0 $?
     if grep -v 'running with root privileges' "$scratch/lintian" | grep -q .; then
         fail 'lintian reports:'

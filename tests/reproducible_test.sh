@@ -2,7 +2,8 @@
 # The packages are the same bytes whoever builds them: two copies of the source,
 # in different folders (the second's path holds a space), each build its
 # packages with make, the first under umask 022 in UTC, the second, later,
-# under umask 077, 14 hours east of UTC, with its files dated otherwise and,
+# under umask 077, 14 hours east of UTC, its Debian package without the tests
+# run at its build (DEB_BUILD_OPTIONS=nocheck), with its files dated otherwise and,
 # where /dev/shm is a tmpfs, on that other file system, whose folders list
 # their files in another order; the .tar.gz, the .deb, the Windows .zip and
 # their SHA256SUMS must compare equal, and so must the programs as built,
@@ -17,7 +18,7 @@ cpack=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
+unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
 
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
     targets='package windows-package'
@@ -30,14 +31,15 @@ else
               build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo'
 fi
 
-# build_packages FOLDER UMASK TIME_ZONE [FILE_TIME]: copies the source, without
-# its build folders, into FOLDER, its files dated FILE_TIME if given (touch
-# -d), and makes the packages there under UMASK in TIME_ZONE.
+# build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS]]: copies
+# the source, without its build folders, into FOLDER, its files dated
+# FILE_TIME if given (touch -d), and makes the packages there under UMASK in
+# TIME_ZONE, with DEB_BUILD_OPTIONS.
 build_packages() {
     copy_source "$source_dir" "$1"
     [ -z "${4:-}" ] || find "$1" -exec touch -h -d "$4" {} +
     # shellcheck disable=SC2086 # one word per target
-    (cd "$1" && umask "$2" && TZ=$3 make $targets) >"$1.log" 2>&1 ||
+    (cd "$1" && umask "$2" && TZ=$3 DEB_BUILD_OPTIONS=${5:-} make $targets) >"$1.log" 2>&1 ||
         { fail "make $targets failed in $1:"; tail -n 30 "$1.log" >&2; }
 }
 
@@ -55,8 +57,9 @@ fi
 case_name=build
 build_packages "$scratch/first" 022 UTC
 # The second copy's files are dated otherwise, as a checkout made at another
-# time: no file's time may reach a package.
-build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06'
+# time: no file's time may reach a package. Its Debian package is built
+# without running the tests (nocheck), which must change nothing in it.
+build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06' nocheck
 
 case_name=compare
 # the_file PATTERN: the one file PATTERN names; a blank in it is no separator.

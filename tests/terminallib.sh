@@ -4,6 +4,11 @@
 # a command under a pseudo-terminal made by script(1) (util-linux), as a job of
 # a job-control shell, as at an interactive prompt, and type at it.
 
+# Where no pseudo-terminal can be had (a build chroot without /dev/pts, say),
+# the test is skipped, with its reason, not failed.
+script -qec true /dev/null </dev/null >/dev/null 2>&1 ||
+    skip 'script(1) cannot open a pseudo-terminal here'
+
 # on_terminal COMMAND...: runs COMMAND under a pseudo-terminal whose keyboard
 # is this function's standard input; what the terminal shows goes to
 # $scratch/out. The shell inside runs COMMAND as a foreground job of its own

@@ -119,6 +119,12 @@ within() {
     done
 }
 
+# skip REASON: ends the test as skipped (CTest's SKIP_RETURN_CODE), saying why.
+skip() {
+    echo "skipped: $1"
+    exit 77
+}
+
 fail() {
     printf 'FAIL %s: %s\n' "$case_name" "$*" >&2
     echo "$case_name" >>"$scratch/failures"
