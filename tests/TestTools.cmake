@@ -32,6 +32,7 @@ find_program(COPY_DEMO_TOOL_python3 python3)
 find_program(COPY_DEMO_TOOL_dpkg-parsechangelog dpkg-parsechangelog)
 find_program(COPY_DEMO_TOOL_dch dch)
 find_program(COPY_DEMO_TOOL_lintian lintian)
+find_program(COPY_DEMO_TOOL_autopkgtest autopkgtest)
 find_program(COPY_DEMO_TOOL_man man)
 find_program(COPY_DEMO_TOOL_make make)
 # For the console window under Wine: a private X display (Xvfb), a key pressed

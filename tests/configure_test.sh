@@ -144,9 +144,10 @@ sanitizers-with-static)
     expect_log 'The sanitizers cannot be linked statically'
     ;;
 without-test-tools)
-    make_bare_path bare timeout script valgrind lintian wine wine64 wineserver mksh
+    make_bare_path bare timeout script valgrind lintian autopkgtest wine wine64 wineserver mksh
     configure_native bare
     expect_status 0 $?
+    expect_log 'copy_demo: autopkgtest not found; test package.autopkgtest left out'
     expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
     expect_log 'copy_demo: script not found; test terminal.key left out'
     expect_log 'copy_demo: valgrind not found; test startup_cost left out'
