@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <type_traits>
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
@@ -21,12 +20,6 @@ public:
 private:
     int i;
 };
-
-// The demonstration relies on the compiler's member-by-member copy, which runs
-// no code of ours and so writes nothing. A user-written copy constructor would
-// change the output; this stops the build instead.
-static_assert(std::is_trivially_copyable_v<CopyTest>,
-              "CopyTest must be copied member by member, silently");
 
 CopyTest::CopyTest(int value) : i(value)
 {
@@ -53,11 +46,39 @@ void f(CopyTest copy, const CopyTest& original)
     original.print();
 }
 
+void passOnInterruption(int pauseStatus);
+
+int main()
+{
+    constexpr int initialValue = 11;
+
+    CopyTest object(initialValue);
+    f(object, object);
+    std::cout << "Outside function f()" << std::endl;
+    object.print();
+
+    // Output that went nowhere must not pass for success. The pause request is
+    // made all the same, and its result changes the status only by an
+    // interruption, which the program passes on.
+    const bool outputFailed = !std::cout;
+    if (outputFailed) {
+        std::cerr << "copy_demo: error writing to standard output" << std::endl;
+    }
+
+    passOnInterruption(std::system("Pause"));
+
+    return outputFailed ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
+// ---------------------------------------------------------------------------
+// Plumbing, apart from the lesson: how the pause ended, on POSIX systems.
+// ---------------------------------------------------------------------------
+
 #if !defined(_WIN32)
 // The signal that ended the pause command, or 0. A shell that catches the
 // signal itself, as mksh does, or that ran the command in a child of its own
 // and outlived it, reports it the shell's way: as the exit status 128 + n.
-int signalThatEnded(int pauseStatus)
+static int signalThatEnded(int pauseStatus)
 {
     constexpr int shellSignalBase = 128;
 
@@ -87,26 +108,4 @@ void passOnInterruption([[maybe_unused]] int pauseStatus)
         std::raise(signalNumber);
     }
 #endif
-}
-
-int main()
-{
-    constexpr int initialValue = 11;
-
-    CopyTest object(initialValue);
-    f(object, object);
-    std::cout << "Outside function f()" << std::endl;
-    object.print();
-
-    // Output that went nowhere must not pass for success. The pause request is
-    // made all the same, and its result changes the status only by an
-    // interruption, which the program passes on.
-    const bool outputFailed = !std::cout;
-    if (outputFailed) {
-        std::cerr << "copy_demo: error writing to standard output" << std::endl;
-    }
-
-    passOnInterruption(std::system("Pause"));
-
-    return outputFailed ? EXIT_FAILURE : EXIT_SUCCESS;
 }

@@ -13,7 +13,7 @@ exit_reason=$3
 
 write_six_lines '\n' "$scratch/six"
 { cat "$scratch/six"; echo 'stub output'; } >"$scratch/six+stub"
-{ cat "$scratch/six"; echo 'Press any key to continue . . . '; } >"$scratch/six+prompt"
+cat "$scratch/six" "$test_dir/expected_prompt.txt" >"$scratch/six+prompt"
 : >"$scratch/none"
 echo 'copy_demo: error writing to standard output' >"$scratch/error"
 echo 'Pause called with 0 arguments' >"$scratch/once"

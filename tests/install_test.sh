@@ -17,7 +17,7 @@ nm=$4
 . "$(dirname "$0")/terminallib.sh"
 
 write_six_lines '\r\n' "$scratch/six+prompt"
-printf 'Press any key to continue . . . \r\n' >>"$scratch/six+prompt"
+sed 's/$/\r/' "$test_dir/expected_prompt.txt" >>"$scratch/six+prompt"
 printf '%s\n' \
     bin/Pause \
     bin/copy_demo \

@@ -1,8 +1,11 @@
-// Compiled with the tests, never run: the build fails if the program stops
-// showing what its README and manual describe. f takes its first CopyTest by
-// value and its second by constant reference, print() only reads, and
-// CopyTest has the constructor and setter the lesson uses. The program itself
-// carries no such rule, so that a learner may change it and see what happens.
+// Compiled with the tests, never run: the tests' build (make test) fails,
+// saying which part of the lesson broke, if the program stops showing what its
+// README and manual describe. f takes its first CopyTest by value and its
+// second by constant reference, print() only reads, CopyTest has the
+// constructor and setter the lesson uses, and its copies are made and end
+// without a word: no copy constructor or destructor of its own. The program
+// itself carries no such rule, so that a learner may change it (the README's
+// "Try it") and see what happens.
 // The program's main is renamed by the build (main=copyDemoMain).
 
 // The program is one file, with no header to include instead.
@@ -18,3 +21,9 @@ static_assert(std::is_same_v<decltype(&CopyTest::setI), void (CopyTest::*)(int)>
               "setI must take an int: void setI(int)");
 static_assert(std::is_constructible_v<CopyTest, int> && !std::is_convertible_v<int, CopyTest>,
               "CopyTest must be built from an int, explicitly");
+static_assert(std::is_trivially_copy_constructible_v<CopyTest>,
+              "the lesson shows a copy made member by member, silently: "
+              "CopyTest must have no copy constructor of its own");
+static_assert(std::is_trivially_destructible_v<CopyTest>,
+              "the lesson shows the copy ending with f without a word: "
+              "CopyTest must have no destructor of its own");

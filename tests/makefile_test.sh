@@ -18,7 +18,7 @@ cd "$scratch/elsewhere" || exit 1
 
 # Standard input is empty, so the stand-in's prompt shows and it returns.
 case_name=run-from-elsewhere
-{ cat "$test_dir/expected_output.txt"; echo 'Press any key to continue . . . '; } >"$scratch/expected"
+cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
 PATH=/usr/bin:/bin "$make" -C "$copy" run </dev/null >"$scratch/out" 2>"$scratch/err"
 expect_status 0 $?
 # make -C says where it enters and leaves; before that, CMake's build output.

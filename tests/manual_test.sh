@@ -19,7 +19,8 @@ render() {
 }
 
 case_name=copy_demo.1-output
-{ cat "$test_dir/expected_output.txt"; echo 'Press any key to continue . . .'; } >"$scratch/expected"
+# As man shows it: no blank at a line's end.
+cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
 render copy_demo.1 | sed -n '/^OUTPUT$/,/^[A-Z]/p' | sed -n 's/^ *\([^ ].*\)$/\1/p' |
     sed '/^OUTPUT$/d' | head -n 7 >"$scratch/shown"
 expect_bytes 'the OUTPUT section' "$scratch/expected" "$scratch/shown"

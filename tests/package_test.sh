@@ -92,7 +92,7 @@ check_tarball() {
         fail 'the README at the top shows no one command that runs the program'
     else
         write_six_lines '\n' "$scratch/expected"
-        printf 'Press any key to continue . . . \n' >>"$scratch/expected"
+        cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
         (cd "$scratch/tarball/$top" && eval "$(cat "$scratch/run-line")") </dev/null >"$scratch/out" 2>&1
         expect_bytes "what $(cat "$scratch/run-line") shows" "$scratch/expected" "$scratch/out"
     fi
@@ -199,7 +199,7 @@ check_deb() {
         dpkg --root="$root" --force-depends --install "$deb" >"$scratch/dpkg.log" 2>&1
         expect_status 0 $?
         write_six_lines '\n' "$scratch/expected"
-        printf 'Press any key to continue . . . \n' >>"$scratch/expected"
+        cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
         PATH="$root/usr/bin:$PATH" copy_demo </dev/null >"$scratch/out"
         expect_status 0 $?
         expect_bytes 'output of the installed program' "$scratch/expected" "$scratch/out"
@@ -220,7 +220,7 @@ check_deb() {
     expect_lintian_clean "$deb"
 
     # The source package, as dpkg-source makes it from the same tree.
-    case_name=source-lintian
+    case_name=source.lintian
     mkdir "$scratch/source"
     copy_source "$source_dir" "$scratch/source/copy-demo"
     (cd "$scratch/source/copy-demo" && dpkg-buildpackage --build=source --no-sign --no-check-builddeps) \

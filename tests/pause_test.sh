@@ -8,7 +8,7 @@ pause=$1
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-printf 'Press any key to continue . . . \n' >"$scratch/prompt"
+cp "$test_dir/expected_prompt.txt" "$scratch/prompt"
 
 # At end of input, or with no standard input at all, it returns at once.
 for input in end-of-input closed; do

@@ -46,14 +46,14 @@ if [ "$shell" != - ]; then
 fi
 
 # A terminal ends each line with CR LF.
-printf 'Press any key to continue . . . \r\n' >"$scratch/prompt"
+sed 's/$/\r/' "$test_dir/expected_prompt.txt" >"$scratch/prompt"
 cat "$scratch/prompt" "$scratch/prompt" >"$scratch/prompt+prompt"
 cat "$scratch/prompt+prompt" "$scratch/prompt" >"$scratch/prompt+prompt+prompt"
 write_six_lines '\r\n' "$scratch/six+prompt"
 cat "$scratch/prompt" >>"$scratch/six+prompt"
 cat "$scratch/six+prompt" "$scratch/prompt" >"$scratch/six+prompt+prompt"
 : >"$scratch/none"
-printf 'Press any key to continue . . . \n' >"$scratch/prompt-in-file"
+cp "$test_dir/expected_prompt.txt" "$scratch/prompt-in-file"
 
 # A stty that holds the stand-in's first call whose first argument matches the
 # pattern STTY_GATE_ON (-icanon: the first setting of its one-key mode; *:*:

@@ -1,0 +1,51 @@
+#!/bin/sh
+# The documents' copies of what the program prints are the program's output as
+# tests/expected_output.txt and tests/expected_prompt.txt hold it, the one
+# place where it is written down for the tests: the README's Output block and
+# the first column of its table, the packages' READMEs (POSIX and Windows,
+# its numbered list too). Trailing blanks aside, which a document may drop.
+# (copy_demo(1)'s OUTPUT section is the manual test's.)
+# Usage: docs_output_test.sh SOURCE_DIR
+set -u
+source_dir=$1
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
+
+# block_after FILE TEXT: the lines of the first fenced block (```) after the
+# first line that holds TEXT.
+block_after() {
+    awk -v text="$2" 'index($0, text) { seen = 1 }
+        seen && /^```/ { if (inside) exit; inside = 1; next }
+        inside' "$1"
+}
+
+case_name=README.md-output
+block_after "$source_dir/README.md" '## Output' | sed 's/ *$//' >"$scratch/shown"
+expect_bytes "README.md's Output block" "$scratch/expected" "$scratch/shown"
+
+case_name=README.md-table
+# shellcheck disable=SC2016 # backquotes, as the README writes them
+sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$source_dir/README.md" | sed 's/ *$//' >"$scratch/shown"
+expect_bytes "the first column of README.md's table" "$scratch/expected" "$scratch/shown"
+
+case_name=posix-readme
+block_after "$source_dir/packaging/posix/README.md.in" 'It prints' | sed 's/ *$//' >"$scratch/shown"
+expect_bytes "packaging/posix/README.md.in's block" "$scratch/expected" "$scratch/shown"
+
+case_name=windows-readme
+windows_readme=$source_dir/packaging/windows/README.txt.in
+sed -n '/^What it prints$/,/^1\. /s/^    \(.*\)$/\1/p' "$windows_readme" | sed 's/ *$//' >"$scratch/shown"
+expect_bytes "packaging/windows/README.txt.in's block" "$scratch/expected" "$scratch/shown"
+# The numbered list names each of the six lines, or its end after "...".
+sed -n 's/^[1-6]\. \(.*\) - .*/\1/p' "$windows_readme" >"$scratch/named"
+head -n 6 "$scratch/expected" | paste -d '|' - "$scratch/named" | while IFS='|' read -r line named; do
+    case $named in
+    "$line") ;;
+    '... '*) [ "${line%"${named#... }"}" != "$line" ] || fail "the list names '$named' for '$line'" ;;
+    *) fail "the list names '$named' for '$line'" ;;
+    esac
+done
+
+finish
