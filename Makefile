@@ -10,8 +10,10 @@ CMAKE       ?= cmake
 CTEST       ?= ctest
 CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
-# Build and test jobs: one per core.
+# Build jobs: one per core. The quick tests mostly wait (for a terminal, a
+# key, a signal to land), so make test runs four of them per core.
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 4)))
 
 # Every preset builds in build/PRESET; make run finds the program in release's.
 RELEASE_DIR := build/release
@@ -49,7 +51,7 @@ run: configure
 # The quick tests: all but those labelled slow (fresh configures, packages, the
 # terminal cases under shells other than /bin/sh).
 test: build
-	$(CTEST) --preset release --parallel $(JOBS) --label-exclude slow $(CTEST_FLAGS)
+	$(CTEST) --preset release --parallel $(TEST_JOBS) --label-exclude slow $(CTEST_FLAGS)
 
 # Everything CI checks, each test that does not depend on the build once: all
 # tests of the release build, the slow ones too (the packages' among them);
