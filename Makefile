@@ -11,9 +11,9 @@ CTEST       ?= ctest
 CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
 # Build jobs: one per core. The quick tests mostly wait (for a terminal, a
-# key, a signal to land), so make test runs four of them per core.
+# key, a signal to land), so make test runs eight of them per core.
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 4)))
+TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 8)))
 
 # Every preset builds in build/PRESET; make run finds the program in release's.
 RELEASE_DIR := build/release
