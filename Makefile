@@ -82,16 +82,38 @@ hardened_flags = eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
     export CFLAGS="$$CFLAGS $$CPPFLAGS" CXXFLAGS="$$CXXFLAGS $$CPPFLAGS"
 
 # The Linux packages, gathered in dist/ with their checksums: a .tar.gz of the
-# release build (static, for any glibc Linux), and the Debian package, which
-# debhelper builds from debian/ in a copy of the source under build/deb/.
+# release build (static, for any glibc Linux; its name says the processor),
+# and the Debian package, which debhelper builds from debian/ in a copy of the
+# source under build/deb/. ARCH=arm64 makes them for 64-bit ARM instead, both
+# cross-built (the arm64 preset; dpkg-buildpackage --host-arch arm64), beside
+# this machine's own in dist/.
+ARCH ?=
+ifeq ($(ARCH),)
 package: build
-	$(CMAKE) --build --preset release --target package
-	$(call publish,copy_demo-*-Linux.tar.gz,$(RELEASE_DIR)/copy_demo-$(call version_of,$(RELEASE_DIR))-Linux.tar.gz)
+	$(call package_tgz,release)
 	sh tools/build_deb.sh build/deb/out
-	$(call publish,copy-demo_*.deb,build/deb/out/copy-demo_*.deb)
+	$(call publish,copy-demo_*_$$(dpkg --print-architecture).deb,build/deb/out/copy-demo_*.deb)
+else ifeq ($(ARCH),arm64)
+package:
+	$(CMAKE) --preset arm64 $(CMAKE_FLAGS)
+	$(CMAKE) --build --preset arm64 --parallel $(JOBS)
+	$(call package_tgz,arm64)
+	sh tools/build_deb.sh build/deb-arm64/out build/deb-arm64 arm64
+	$(call publish,copy-demo_*_arm64.deb,build/deb-arm64/out/copy-demo_*.deb)
+else
+package:
+	@echo 'ARCH=$(ARCH): make package knows this machine'"'"'s architecture and arm64' >&2; exit 1
+endif
+
+# package_tgz PRESET: the .tar.gz of build/PRESET, by CPack, into $(DIST_DIR).
+package_tgz = $(CMAKE) --build --preset $(1) --target package && \
+    $(call publish,copy_demo-*-$(call system_of,build/$(1)).tar.gz,build/$(1)/copy_demo-$(call version_of,build/$(1))-$(call system_of,build/$(1)).tar.gz)
 
 # version_of BUILD_DIR: the project's version, as BUILD_DIR's configure read it.
 version_of = $$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(1)/CMakeCache.txt)
+# system_of BUILD_DIR: the system and processor that BUILD_DIR's packages name
+# (Linux-x86_64, say).
+system_of = $$(sed -n 's/^set(CPACK_SYSTEM_NAME "\(.*\)")$$/\1/p' $(1)/CPackConfig.cmake)
 
 # publish OLD_PATTERN,PACKAGE: PACKAGE replaces the packages in $(DIST_DIR) that
 # OLD_PATTERN names (other versions of it), then SHA256SUMS is written anew

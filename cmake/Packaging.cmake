@@ -17,6 +17,8 @@ if(WIN32)
     set(CPACK_SYSTEM_NAME win64)
 else()
     set(CPACK_GENERATOR TGZ)
+    # The archive's name says what it runs on: Linux-x86_64, Linux-aarch64.
+    set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 endif()
 
 # An archive holds what an install does, the components "program" and "docs",

@@ -190,7 +190,8 @@ version-bump-tgz)
     expect_status 0 $?
     (cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
     expect_status 0 $?
-    [ -f "$build/copy_demo-99.0.0-Linux.tar.gz" ] || fail 'no copy_demo-99.0.0-Linux.tar.gz'
+    [ -f "$build/copy_demo-99.0.0-Linux-$(uname -m).tar.gz" ] ||
+        fail "no copy_demo-99.0.0-Linux-$(uname -m).tar.gz"
     ;;
 version-bump-deb)
     # Only the .deb stops, until the changelog has an entry for the version.

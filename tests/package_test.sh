@@ -68,8 +68,8 @@ EOF
 }
 
 check_tarball() {
-    tarball=$packages/copy_demo-$version-Linux.tar.gz
-    top=copy_demo-$version-Linux
+    top=copy_demo-$version-Linux-$(uname -m)
+    tarball=$packages/$top.tar.gz
     printf "$top/%s\n" README bin/Pause bin/copy_demo share/doc/copy-demo/LICENSE \
         share/doc/copy-demo/README.md share/doc/copy-demo/examples/copy_demo.cpp \
         share/man/man1/Pause.1.gz share/man/man1/copy_demo.1.gz >"$scratch/expected"

@@ -24,7 +24,7 @@ make_release() {
         "$2" | gzip -n >"$tree/deb/usr/share/doc/copy-demo/changelog.gz"
     cp "$tree/archive/README" "$tree/deb/usr/share/doc/copy-demo/README.md"
     dpkg-deb --root-owner-group --build "$tree/deb" "$scratch/$1/copy-demo_1.0.0_all.deb" >/dev/null
-    tar -czf "$scratch/$1/copy_demo-1.0.0-Linux.tar.gz" -C "$tree" archive
+    tar -czf "$scratch/$1/copy_demo-1.0.0-Linux-x86_64.tar.gz" -C "$tree" archive
     (cd "$tree" && python3 -m zipfile -c "$scratch/$1/copy_demo-1.0.0-win64.zip" archive)
     (cd "$scratch/$1" && sha256sum -- * >SHA256SUMS)
 }
@@ -34,7 +34,7 @@ make_release fit 'Jane Doe <jane@example.net>' "$release"
 make_release placeholder-maintainer 'Unreleased local build <unreleased@example.org>' "$release"
 make_release local-readme 'Jane Doe <jane@example.net>' "$local_build"
 make_release bad-sum 'Jane Doe <jane@example.net>' "$release"
-printf 'x' >>"$scratch/bad-sum/copy_demo-1.0.0-Linux.tar.gz"
+printf 'x' >>"$scratch/bad-sum/copy_demo-1.0.0-Linux-x86_64.tar.gz"
 
 # Columns: case, exit status, what the message must hold.
 while read -r case_name status message; do
@@ -46,7 +46,7 @@ fit                     0  fit to publish
 placeholder-maintainer  1  copy-demo_1.0.0_all.deb: DEBIAN-control holds a placeholder
 placeholder-maintainer  1  usr/share/doc/copy-demo/changelog.gz holds a placeholder
 local-readme            1  copy_demo-1.0.0-win64.zip: archive/README holds a placeholder
-local-readme            1  copy_demo-1.0.0-Linux.tar.gz: archive/README holds a placeholder
+local-readme            1  copy_demo-1.0.0-Linux-x86_64.tar.gz: archive/README holds a placeholder
 bad-sum                 1  SHA256SUMS does not hold
 CASES
 

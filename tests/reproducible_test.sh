@@ -6,7 +6,8 @@
 # run at its build (DEB_BUILD_OPTIONS=nocheck), with its files dated otherwise and,
 # where /dev/shm is a tmpfs, on that other file system, whose folders list
 # their files in another order; the .tar.gz, the .deb, the Windows .zip and
-# their SHA256SUMS must compare equal, and so must the programs as built,
+# their SHA256SUMS must compare equal (and the arm64 .deb and .tar.gz, where
+# the cross toolchain is installed), and so must the programs as built,
 # before any stripping (no build path, no link time in them). The first
 # build's .tar.gz, made again under umasks 002 and 027, is the same too. File
 # times in the archives come from SOURCE_DATE_EPOCH when it is set, else from
@@ -20,15 +21,25 @@ cpack=$2
 
 unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
 
+processor=$(uname -m)
+targets=package
+packages="dist/copy_demo-*-Linux-$processor.tar.gz dist/copy-demo_*_$(dpkg --print-architecture).deb
+          dist/SHA256SUMS build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo"
 if command -v x86_64-w64-mingw32-g++ >/dev/null; then
-    targets='package windows-package'
-    packages='dist/copy_demo-*-Linux.tar.gz dist/copy-demo_*.deb dist/copy_demo-*-win64.zip dist/SHA256SUMS
-              build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo build/windows/copy_demo.exe'
+    targets="$targets windows-package"
+    packages="$packages dist/copy_demo-*-win64.zip build/windows/copy_demo.exe"
 else
     echo 'x86_64-w64-mingw32-g++ not found: the .zip is left out'
-    targets=package
-    packages='dist/copy_demo-*-Linux.tar.gz dist/copy-demo_*.deb dist/SHA256SUMS
-              build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo'
+fi
+# The arm64 packages, cross-built, where this machine can.
+arm64=false
+if [ "$processor" != aarch64 ] && command -v aarch64-linux-gnu-g++ >/dev/null &&
+    dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'ok installed'; then
+    arm64=true
+    packages="$packages dist/copy_demo-*-Linux-aarch64.tar.gz dist/copy-demo_*_arm64.deb
+              build/arm64/copy_demo"
+else
+    echo 'no arm64 cross toolchain (crossbuild-essential-arm64, libstdc++6:arm64): the arm64 packages are left out'
 fi
 
 # build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS]]: copies
@@ -39,7 +50,10 @@ build_packages() {
     copy_source "$source_dir" "$1"
     [ -z "${4:-}" ] || find "$1" -exec touch -h -d "$4" {} +
     # shellcheck disable=SC2086 # one word per target
-    (cd "$1" && umask "$2" && TZ=$3 DEB_BUILD_OPTIONS=${5:-} make $targets) >"$1.log" 2>&1 ||
+    (
+        cd "$1" && umask "$2" && export TZ="$3" DEB_BUILD_OPTIONS="${5:-}" && make $targets &&
+            { [ "$arm64" = false ] || make package ARCH=arm64; }
+    ) >"$1.log" 2>&1 ||
         { fail "make $targets failed in $1:"; tail -n 30 "$1.log" >&2; }
 }
 
@@ -84,8 +98,8 @@ done
 case_name='umask'
 for mask in 002 027; do
     make_packages "$cpack" "$scratch/first/build/release" "$mask" "$scratch/umask-$mask"
-    made=$(the_file "$scratch/umask-$mask/copy_demo-*-Linux.tar.gz")
-    first=$(the_file "$scratch/first/dist/copy_demo-*-Linux.tar.gz")
+    made=$(the_file "$scratch/umask-$mask/copy_demo-*-Linux-$processor.tar.gz")
+    first=$(the_file "$scratch/first/dist/copy_demo-*-Linux-$processor.tar.gz")
     cmp "$first" "$made" >&2 || fail "the .tar.gz differs under umask $mask"
 done
 
@@ -95,7 +109,7 @@ changelog_date=$(sed -n 's/^ -- .*  //p' "$source_dir/debian/changelog" | head -
 tar_times() {
     tar -tvzf "$1" --full-time | awk '{ print $4 " " $5 }' | sort -u
 }
-tarball=$(the_file "$scratch/first/dist/copy_demo-*-Linux.tar.gz")
+tarball=$(the_file "$scratch/first/dist/copy_demo-*-Linux-$processor.tar.gz")
 TZ=UTC0 date -d "$changelog_date" '+%Y-%m-%d %H:%M:%S' >"$scratch/expected"
 TZ=UTC0 tar_times "$tarball" >"$scratch/times"
 expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
@@ -103,7 +117,7 @@ expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratc
 echo '2001-09-09 01:46:40' >"$scratch/expected"
 (cd "$scratch/first/build/release" &&
     SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)
-TZ=UTC0 tar_times "$(the_file "$scratch/epoch/copy_demo-*-Linux.tar.gz")" >"$scratch/times"
+TZ=UTC0 tar_times "$(the_file "$scratch/epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
 expect_bytes 'file times with SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
 
 finish

@@ -1,0 +1,61 @@
+#!/bin/sh
+# The arm64 packages, cross-built by make package ARCH=arm64 in a copy of the
+# source: the .deb is for arm64, with a computed Depends, and lintian-clean;
+# the .tar.gz holds a static aarch64 program; SHA256SUMS holds. Both programs,
+# run under qemu-user, write the six lines, and the tarball's, with its own
+# stand-in on PATH, the prompt, and end with status 0 once the stand-in has
+# read its key. Skipped, with its reason, without the cross toolchain or
+# qemu-user.
+# Usage: arm64_test.sh SOURCE_DIR VERSION
+set -u
+source_dir=$1
+version=$2
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+command -v aarch64-linux-gnu-g++ >/dev/null || skip 'no aarch64-linux-gnu-g++ (crossbuild-essential-arm64)'
+dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'ok installed' ||
+    skip 'no libstdc++6:arm64 (dpkg --add-architecture arm64), which the .deb cross-build needs'
+command -v qemu-aarch64 >/dev/null || skip 'no qemu-aarch64 (qemu-user)'
+
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
+case_name=build
+copy_source "$source_dir" "$scratch/source"
+(cd "$scratch/source" && make package ARCH=arm64) >"$scratch/build.log" 2>&1 ||
+    { fail 'make package ARCH=arm64 failed:'; tail -n 30 "$scratch/build.log" >&2; }
+dist=$scratch/source/dist
+(cd "$dist" && sha256sum --strict --quiet -c SHA256SUMS) || fail 'SHA256SUMS does not hold'
+
+case_name=deb
+deb=$dist/copy-demo_${version}_arm64.deb
+[ "$(dpkg-deb --field "$deb" Architecture)" = arm64 ] || fail 'the .deb is not for arm64'
+case $(dpkg-deb --field "$deb" Depends) in
+*'libc6 (>= '*'libstdc++6 (>= '*) ;;
+*) fail "Depends is '$(dpkg-deb --field "$deb" Depends)'" ;;
+esac
+lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' >"$scratch/lintian"
+[ -s "$scratch/lintian" ] && fail "lintian reports: $(cat "$scratch/lintian")"
+dpkg-deb --extract "$deb" "$scratch/deb"
+
+case_name=tgz
+top=copy_demo-$version-Linux-aarch64
+mkdir "$scratch/tgz"
+tar -xzf "$dist/$top.tar.gz" -C "$scratch/tgz" || fail "no $top.tar.gz"
+program=$scratch/tgz/$top/bin/copy_demo
+readelf -h "$program" 2>/dev/null | grep -q 'Machine: *AArch64' || fail 'not an aarch64 program'
+readelf -l "$program" 2>/dev/null | grep -q INTERP && fail 'not static'
+
+case_name=tgz.qemu
+write_six_lines '\n' "$scratch/expected"
+cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
+printf 'x' | PATH="$scratch/tgz/$top/bin:$PATH" qemu-aarch64 "$program" >"$scratch/out" 2>"$scratch/err"
+expect_status 0 $?
+expect_bytes 'the program under qemu-aarch64' "$scratch/expected" "$scratch/out"
+
+case_name=deb.qemu
+write_six_lines '\n' "$scratch/expected"
+qemu-aarch64 -L /usr/aarch64-linux-gnu "$scratch/deb/usr/bin/copy_demo" </dev/null 2>/dev/null |
+    head -n 6 >"$scratch/out"
+expect_bytes "the .deb's program under qemu-aarch64" "$scratch/expected" "$scratch/out"
+
+finish
