@@ -35,6 +35,7 @@ find_program(COPY_DEMO_TOOL_lintian lintian)
 find_program(COPY_DEMO_TOOL_autopkgtest autopkgtest)
 find_program(COPY_DEMO_TOOL_man man)
 find_program(COPY_DEMO_TOOL_make make)
+find_program(COPY_DEMO_TOOL_git git)
 # For the console window under Wine: a private X display (Xvfb), a key pressed
 # in a window (xdotool), its screenshot (ImageMagick's import, and convert to
 # ready it for OCR), and OCR, which is optional.

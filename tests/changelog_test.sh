@@ -2,7 +2,9 @@
 # Tests of debian/changelog, whose newest entry dates every package:
 #   date     the entry is dated when it was made: not in the future, and not
 #            later than the commit that last changed the changelog (where the
-#            source is a Git checkout)
+#            source is a Git checkout); and it is signed by debian/control's
+#            Maintainer, so that the source package is the maintainer's own
+#            upload, as lintian and a release expect
 #   command  the command docs/packaging.md gives for a new entry, run as
 #            written from the root of a copy of the source, writes an entry
 #            for that version, for release (not UNRELEASED), dated now
@@ -28,6 +30,10 @@ date)
     else
         echo 'not a Git checkout, or the changelog has changes: its commit time not checked'
     fi
+    dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Maintainer >"$scratch/signer"
+    sed -n 's/^Maintainer: //p' "$source_dir/debian/control" >"$scratch/maintainer"
+    expect_bytes "the newest entry's signer, against debian/control's Maintainer" \
+        "$scratch/maintainer" "$scratch/signer"
     ;;
 command)
     # shellcheck disable=SC2016 # the backquotes of Markdown

@@ -153,7 +153,8 @@ without-test-tools)
     expect_log 'copy_demo: valgrind not found; test startup_cost left out'
     expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
     expect_log 'copy_demo: lintian not found; test package.deb left out'
-    set -- copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command release_packages makefile
+    set -- copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command
+    set -- "$@" release_packages release_flow release_workflow makefile
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Tests of the release job's last check, tools/check_release_packages.sh, on
 # small packages made here: packages whose sums hold and that name a real
-# maintainer and home page pass; a maintainer or address of a local build
-# (example.org), in a package's fields or in a compressed file, a README that
-# says it is a local build, or a sum that does not hold, stop the release,
-# naming the package.
+# maintainer and home page pass, also with an older changelog entry signed by
+# a local build's placeholder; a maintainer or address of a local build
+# (example.org), in a package's fields or in the newest changelog entry, a
+# README that says it is a local build, a sum that does not hold, or a file
+# that SHA256SUMS does not list, stop the release, naming the package.
 # Usage: release_packages_test.sh SOURCE_DIR
 set -u
 source_dir=$1
@@ -20,8 +21,11 @@ make_release() {
     printf 'Package: copy-demo\nVersion: 1.0.0\nArchitecture: all\nMaintainer: %s\nDescription: test\n test\n' \
         "$2" >"$tree/deb/DEBIAN/control"
     printf 'copy_demo\n\n%s\n' "$3" >"$tree/archive/README"
-    printf 'copy-demo (1.0.0) unstable; urgency=medium\n\n  * Test.\n\n -- %s  Wed, 16 Dec 2026 03:38:53 +0000\n' \
-        "$2" | gzip -n >"$tree/deb/usr/share/doc/copy-demo/changelog.gz"
+    {
+        printf 'copy-demo (1.1.0) unstable; urgency=medium\n\n  * Test.\n\n -- %s  Thu, 17 Dec 2026 03:38:53 +0000\n\n' "$2"
+        printf 'copy-demo (1.0.0) unstable; urgency=medium\n\n  * Old.\n\n -- %s  Wed, 16 Dec 2026 03:38:53 +0000\n' \
+            'Unreleased local build <unreleased@example.org>'
+    } | gzip -n >"$tree/deb/usr/share/doc/copy-demo/changelog.gz"
     cp "$tree/archive/README" "$tree/deb/usr/share/doc/copy-demo/README.md"
     dpkg-deb --root-owner-group --build "$tree/deb" "$scratch/$1/copy-demo_1.0.0_all.deb" >/dev/null
     tar -czf "$scratch/$1/copy_demo-1.0.0-Linux-x86_64.tar.gz" -C "$tree" archive
@@ -35,6 +39,8 @@ make_release placeholder-maintainer 'Unreleased local build <unreleased@example.
 make_release local-readme 'Jane Doe <jane@example.net>' "$local_build"
 make_release bad-sum 'Jane Doe <jane@example.net>' "$release"
 printf 'x' >>"$scratch/bad-sum/copy_demo-1.0.0-Linux-x86_64.tar.gz"
+make_release stray 'Jane Doe <jane@example.net>' "$release"
+echo 'notes' >"$scratch/stray/notes.txt"
 
 # Columns: case, exit status, what the message must hold.
 while read -r case_name status message; do
@@ -48,6 +54,7 @@ placeholder-maintainer  1  usr/share/doc/copy-demo/changelog.gz holds a placehol
 local-readme            1  copy_demo-1.0.0-win64.zip: archive/README holds a placeholder
 local-readme            1  copy_demo-1.0.0-Linux-x86_64.tar.gz: archive/README holds a placeholder
 bad-sum                 1  SHA256SUMS does not hold
+stray                   1  notes.txt: not listed in SHA256SUMS
 CASES
 
 finish

@@ -17,6 +17,9 @@ make_source() {
 }
 make_source released 2.1.0 2.1.0
 make_source bumped 2.2.0 2.1.0
+# A changelog of two entries: only the newest counts.
+make_source two-entries 2.1.0 2.1.0
+{ printf '\n'; sed '1s/([^)]*)/(2.0.0)/' "$source_dir/debian/changelog"; } >>"$scratch/two-entries/debian/changelog"
 
 # Columns: case, source, tag, exit status, what the message must hold.
 while read -r case_name source tag status message; do
@@ -28,6 +31,7 @@ matching         released  v2.1.0  0  the version of CMakeLists.txt and of the c
 other-version    released  v2.1.1  1  CMakeLists.txt says the version is 2.1.0
 no-v             released  2.1.0   1  a release tag is vX.Y.Z
 no-changelog     bumped    v2.2.0  1  newest entry is for 2.1.0
+two-entries      two-entries  v2.1.0  0  the version of CMakeLists.txt and of the changelog
 CASES
 
 finish

@@ -1,9 +1,12 @@
 #!/bin/sh
 # Checks the packages that the release job is about to publish, in DIR with
-# their SHA256SUMS: every sum holds, and no package carries a placeholder: the
-# maintainer or address of a local build (example.org), or a README that says
-# it is a local build, not a release. Run by the hosted CI's release job
-# before it creates the release.
+# their SHA256SUMS: SHA256SUMS lists every file there and nothing else, every
+# sum holds, and no package carries a placeholder: the maintainer or address
+# of a local build (example.org) in its files or fields, or a README that
+# says it is a local build, not a release. Of a Debian changelog only the
+# newest entry, the release's own, is read: older entries are history, signed
+# as they were. Run by the hosted CI's release job before it creates the
+# release.
 # Usage: check_release_packages.sh DIR
 set -u
 dir=$1
@@ -17,6 +20,21 @@ refuse() {
 }
 
 (cd "$dir" && sha256sum --strict --quiet -c SHA256SUMS) || refuse "$dir: SHA256SUMS does not hold"
+for file in "$dir"/*; do
+    [ "${file##*/}" = SHA256SUMS ] || printf '%s\n' "${file##*/}"
+done | LC_ALL=C sort >"$work/present"
+sed 's/^[0-9a-f]\{64\} [ *]//' "$dir/SHA256SUMS" | LC_ALL=C sort >"$work/listed"
+LC_ALL=C comm -23 "$work/present" "$work/listed" | while read -r name; do
+    echo "$name: not listed in SHA256SUMS"
+done >"$work/unlisted"
+[ -s "$work/unlisted" ] && refuse "$(cat "$work/unlisted")"
+
+# newest_entry CHANGELOG_GZ: the newest entry of a compressed Debian changelog,
+# down to its signature line.
+newest_entry() {
+    gzip -dc "$1" | sed -n '1,/^ -- /p'
+}
+
 for package in "$dir"/*; do
     name=${package##*/}
     [ "$name" != SHA256SUMS ] || continue
@@ -31,6 +49,7 @@ for package in "$dir"/*; do
     esac || refuse "$name: cannot be unpacked"
     find "$tree" -type f | while read -r file; do
         case $file in
+        */changelog.gz | */changelog.Debian.gz) newest_entry "$file" ;;
         *.gz) gzip -dc "$file" ;;
         *) cat "$file" ;;
         esac | grep -q -e 'example\.org' -e 'local build of the project, not a release' &&

@@ -1,0 +1,70 @@
+#!/bin/sh
+# A release made as docs/packaging.md says, in a copy of the source that is a
+# Git repository of its own: the maintainer put in debian/control, the version
+# set in project(), the changelog entry added by the docs' dch line, a commit,
+# the docs' tag. Its packages, built as the hosted CI's linux job builds them
+# (make package and make windows-package, the home page set), pass both of
+# the release job's checks, tools/check_release_tag.sh and
+# tools/check_release_packages.sh; the packages of a local build, made from
+# the same tree without the home page, are refused.
+# Usage: release_flow_test.sh SOURCE_DIR
+set -u
+source_dir=$1
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS COPY_DEMO_HOMEPAGE_URL
+docs=$source_dir/docs/packaging.md
+maintainer_name='Jane Doe'
+maintainer_address=jane@example.net
+export GIT_AUTHOR_NAME="$maintainer_name" GIT_AUTHOR_EMAIL=$maintainer_address
+export GIT_COMMITTER_NAME="$maintainer_name" GIT_COMMITTER_EMAIL=$maintainer_address
+
+# The docs' commands, as written there.
+# shellcheck disable=SC2016 # the backquotes of Markdown
+dch_line=$(sed -n 's/.*`\(dch -v [^`]*\)`.*/\1/p' "$docs")
+# shellcheck disable=SC2016 # the backquotes of Markdown
+tag_line=$(sed -n 's/^ *`\(git tag -a [^`]*\) && git push[^`]*`.*/\1/p' "$docs")
+version=$(echo "$dch_line" | sed -n 's/^dch -v \([0-9.]*\) .*/\1/p')
+case_name=docs
+if [ -z "$dch_line" ] || [ -z "$tag_line" ] || [ -z "$version" ]; then
+    fail "docs/packaging.md gives no dch line or tag line: '$dch_line', '$tag_line'"
+fi
+
+case_name=steps
+repo=$scratch/repo
+copy_source "$source_dir" "$repo"
+(
+    cd "$repo" && git init -q && git add -A && git commit -qm 'As it was' &&
+        sed -i "s/^Maintainer: .*/Maintainer: $maintainer_name <$maintainer_address>/" debian/control &&
+        sed -i "s/^    VERSION [0-9.]*$/    VERSION $version/" CMakeLists.txt &&
+        export DEBFULLNAME="$maintainer_name" DEBEMAIL="$maintainer_address" && eval "$dch_line" &&
+        git commit -qam "copy_demo $version" && eval "$tag_line"
+) >"$scratch/steps.log" 2>&1 || fail "the docs' steps fail: $(cat "$scratch/steps.log")"
+
+targets=package
+command -v x86_64-w64-mingw32-g++ >/dev/null && targets='package windows-package'
+
+# build NAME [HOME_PAGE]: the packages of a clone of the repository at the tag,
+# in $scratch/NAME/dist, made as the linux job makes them.
+build() {
+    git clone -q --branch "v$version" "$repo" "$scratch/$1" 2>/dev/null
+    # shellcheck disable=SC2086 # one word per target
+    (cd "$scratch/$1" && COPY_DEMO_HOMEPAGE_URL=${2:-} make $targets) >"$scratch/$1.log" 2>&1 ||
+        { fail "make $targets failed:"; tail -n 30 "$scratch/$1.log" >&2; }
+}
+
+case_name=release
+build release https://github.com/jane/copy_demo
+sh "$source_dir/tools/check_release_tag.sh" "v$version" "$scratch/release" >"$scratch/out" 2>&1 ||
+    fail "check_release_tag.sh refuses the release: $(cat "$scratch/out")"
+sh "$source_dir/tools/check_release_packages.sh" "$scratch/release/dist" >"$scratch/out" 2>&1 ||
+    fail "check_release_packages.sh refuses the release: $(cat "$scratch/out")"
+
+case_name=local-build
+build local
+sh "$source_dir/tools/check_release_packages.sh" "$scratch/local/dist" >"$scratch/out" 2>&1 &&
+    fail 'check_release_packages.sh takes a local build for a release'
+grep -q 'says it is a local build' "$scratch/out" || fail "refused for another reason: $(cat "$scratch/out")"
+
+finish
