@@ -4,6 +4,7 @@
 # place where it is written down for the tests: the README's Output block and
 # the first column of its table, the packages' READMEs (POSIX and Windows,
 # its numbered list too). Trailing blanks aside, which a document may drop.
+# And the licence that each names is LICENSE's.
 # (copy_demo(1)'s OUTPUT section is the manual test's.)
 # Usage: docs_output_test.sh SOURCE_DIR
 set -u
@@ -46,6 +47,20 @@ head -n 6 "$scratch/expected" | paste -d '|' - "$scratch/named" | while IFS='|' 
     '... '*) [ "${line%"${named#... }"}" != "$line" ] || fail "the list names '$named' for '$line'" ;;
     *) fail "the list names '$named' for '$line'" ;;
     esac
+done
+
+# Every document that names the licence names LICENSE's: "MIT License".
+case_name=licence
+licence=$(sed -n '1s/ License$//p' "$source_dir/LICENSE")
+[ -n "$licence" ] || fail "LICENSE's first line names no licence: $(head -n 1 "$source_dir/LICENSE")"
+for document in README.md packaging/posix/README.md.in packaging/posix/README.archive.in \
+    packaging/windows/README.txt.in; do
+    sed -n -e 's/.*the licence (\([^)]*\)).*/\1/p' -e 's/^\([A-Za-z0-9.-]*\)\( ([^)]*)\)\{0,1\}: see .*LICEN[CS]E.*/\1/p' \
+        "$source_dir/$document" >"$scratch/named"
+    [ -s "$scratch/named" ] || fail "$document names no licence"
+    while read -r named; do
+        [ "$named" = "$licence" ] || fail "$document names the licence $named, LICENSE $licence"
+    done <"$scratch/named"
 done
 
 finish

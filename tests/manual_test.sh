@@ -53,6 +53,44 @@ actual=$?
 section copy_demo.1 'EXIT STATUS' | grep -qxF "              $(cat "$scratch/error")" ||
     fail "the page does not show the program's message: $(cat "$scratch/error")"
 
+# copy_demo(1): each signal it names as ending the pause ends the program by
+# the same signal. The pause's shell dies of it, as at Ctrl-C, and only it:
+# a signal the page wrongly named (SIGTERM, say) would leave the program to
+# exit 0.
+case_name=copy_demo.1-signals
+signals=$(render copy_demo.1 | tr '\n' ' ' | sed -n 's/.*when the pause is ended by \(SIG[A-Z]*\( or SIG[A-Z]*\)*\).*/\1/p' |
+    sed 's/ or / /g')
+[ -n "$signals" ] || fail 'the page names no signal that ends the pause'
+for signal in $signals; do
+    name=${signal#SIG}
+    mkdir "$scratch/$name"
+    printf '#!/bin/sh\n%s\nkill -s %s $$\nsleep 5\n' \
+        "[ \"\$(cat /proc/\$PPID/comm 2>/dev/null)\" = sh ] && kill -s $name \$PPID" "$name" \
+        >"$scratch/$name/Pause"
+    chmod +x "$scratch/$name/Pause"
+    PATH=$scratch/$name:$PATH "$program" >/dev/null 2>&1 </dev/null
+    actual=$?
+    case $name in
+    INT) number=2 ;;
+    QUIT) number=3 ;;
+    TERM) number=15 ;;
+    HUP) number=1 ;;
+    *) number=0 ;;
+    esac
+    expected=$((128 + number))
+    [ "$actual" = "$expected" ] || fail "$signal at the pause: the program ends with $actual, not $expected ($signal)"
+done
+
+# Pause(1): where no shell does job control, Ctrl-Z stops nothing and the wait
+# goes on: the terminal row that does it expects exactly that, a second prompt
+# and the end by the key with status 0 (under ksh93, its own screen).
+case_name=Pause.1-no-job-control
+render Pause.1 | tr '\n' ' ' | sed 's/  */ /g' >"$scratch/Pause.1.text"
+grep -qF 'where no shell does job control (under script(1) or ssh -t, say), Ctrl-Z stops nothing and it waits again at once' \
+    "$scratch/Pause.1.text" || fail 'the page does not say what Ctrl-Z does where no shell does job control'
+grep -qE '^without-job-control +stand-in-no-job-control +suspend-ignored +0 +prompt\+prompt$' \
+    "$test_dir/terminal_cases.txt" || fail 'no terminal row checks Ctrl-Z where no shell does job control'
+
 # Pause(1): it ends with the status given, and takes from a pipe as many bytes
 # as the page says ("for exactly one byte"), leaving the rest.
 case_name=Pause.1-status
