@@ -46,6 +46,7 @@ void f(CopyTest copy, const CopyTest& original)
     original.print();
 }
 
+// Passes on a Ctrl-C at the pause: plumbing, after main, apart from the lesson.
 void passOnInterruption(int pauseStatus);
 
 int main()
