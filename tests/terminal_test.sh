@@ -176,6 +176,11 @@ run_case() {
     esac
 }
 
+# The shell that runs the stand-in, by its program's own name: /bin/sh may be
+# ksh93 itself.
+shell_name=$(readlink -f "$shell_program")
+shell_name=${shell_name##*/}
+
 ran=0
 while read -r case_name what how end expected_out <&3; do
     case $case_name in '' | '#'*) continue ;; esac
@@ -185,7 +190,7 @@ while read -r case_name what how end expected_out <&3; do
     # ksh93 runs a trap only once `wait` has returned, and where nobody does
     # job control nothing else ends the wait for the key: a Ctrl-Z there shows
     # no new prompt, and the next key ends the pause.
-    if [ "$how" = suspend-ignored ] && [ "${shell_program##*/}" = ksh93 ]; then
+    if [ "$how" = suspend-ignored ] && [ "$shell_name" = ksh93 ]; then
         how=suspend-unseen
         expected_out=${expected_out%+prompt}
     fi
