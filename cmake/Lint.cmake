@@ -4,7 +4,8 @@
 # tests labelled "lint", which the lint preset runs (make lint): clang-format
 # on the C++ and C sources, shellcheck on the shell scripts, checkbashisms on
 # the stand-in, actionlint on the hosted CI's workflows, CMake reading
-# CMakePresets.json, and a check that the two hooks fail on a finding. A missing linter stops the configure, naming it.
+# CMakePresets.json, and a check that the two hooks fail on a finding. A
+# missing linter stops the configure, naming it.
 
 set(linters clang-tidy clang-format cppcheck shellcheck checkbashisms node npm)
 set(missing "")

@@ -13,9 +13,8 @@ version=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-command -v aarch64-linux-gnu-g++ >/dev/null || skip 'no aarch64-linux-gnu-g++ (crossbuild-essential-arm64)'
-dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'ok installed' ||
-    skip 'no libstdc++6:arm64 (dpkg --add-architecture arm64), which the .deb cross-build needs'
+missing=$(arm64_cross_missing)
+[ -z "$missing" ] || skip "$missing"
 command -v qemu-aarch64 >/dev/null || skip 'no qemu-aarch64 (qemu-user)'
 
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
@@ -33,8 +32,7 @@ case $(dpkg-deb --field "$deb" Depends) in
 *'libc6 (>= '*'libstdc++6 (>= '*) ;;
 *) fail "Depends is '$(dpkg-deb --field "$deb" Depends)'" ;;
 esac
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' >"$scratch/lintian"
-[ -s "$scratch/lintian" ] && fail "lintian reports: $(cat "$scratch/lintian")"
+expect_lintian_clean "$deb"
 dpkg-deb --extract "$deb" "$scratch/deb"
 
 case_name=tgz

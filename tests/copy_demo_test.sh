@@ -30,11 +30,9 @@ make_pause() {
 }
 make_pause record 'printf "stub output\n" 2>/dev/null'
 make_pause fail 'exit 3'
-# The shell that system() starts for "Pause" dies of the signal with the stub,
-# so that system() reports a death by that signal, not the shell's status 128+N.
-# (A shell that ran the stub in its own place would be the program: spared.)
+# Stubs that die of a signal together with the shell that system() starts.
 for signal in KILL TERM; do
-    make_pause "$signal" "[ \"\$(cat /proc/\$PPID/comm 2>/dev/null)\" = sh ] && kill -s $signal \$PPID; kill -s $signal \$\$"
+    make_pause "$signal" "$(dying_of "$signal")"
 done
 # Ctrl-C or Ctrl-\ at a terminal signals its whole foreground process group.
 make_pause interrupt 'kill -s INT 0; sleep 5'

@@ -64,9 +64,7 @@ signals=$(render copy_demo.1 | tr '\n' ' ' | sed -n 's/.*when the pause is ended
 for signal in $signals; do
     name=${signal#SIG}
     mkdir "$scratch/$name"
-    printf '#!/bin/sh\n%s\nkill -s %s $$\nsleep 5\n' \
-        "[ \"\$(cat /proc/\$PPID/comm 2>/dev/null)\" = sh ] && kill -s $name \$PPID" "$name" \
-        >"$scratch/$name/Pause"
+    printf '#!/bin/sh\n%s\nsleep 5\n' "$(dying_of "$name")" >"$scratch/$name/Pause"
     chmod +x "$scratch/$name/Pause"
     PATH=$scratch/$name:$PATH "$program" >/dev/null 2>&1 </dev/null
     actual=$?

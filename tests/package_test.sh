@@ -229,18 +229,6 @@ check_deb() {
     expect_lintian_clean "$scratch/source/copy-demo_${version}.dsc"
 }
 
-# expect_lintian_clean PACKAGE: lintian finds no error and no warning in
-# PACKAGE (a .deb or a .dsc). As root, lintian says it would rather not be;
-# that is all it may say.
-expect_lintian_clean() {
-    lintian --fail-on error,warning "$1" >"$scratch/lintian" 2>&1
-    expect_status 0 $?
-    if grep -v 'running with root privileges' "$scratch/lintian" | grep -q .; then
-        fail 'lintian reports:'
-        cat "$scratch/lintian" >&2
-    fi
-}
-
 case_name=$kind
 case $kind in
 tgz) check_tarball ;;

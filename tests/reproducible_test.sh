@@ -33,13 +33,13 @@ else
 fi
 # The arm64 packages, cross-built, where this machine can.
 arm64=false
-if [ "$processor" != aarch64 ] && command -v aarch64-linux-gnu-g++ >/dev/null &&
-    dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'ok installed'; then
+missing=$(arm64_cross_missing)
+if [ "$processor" != aarch64 ] && [ -z "$missing" ]; then
     arm64=true
     packages="$packages dist/copy_demo-*-Linux-aarch64.tar.gz dist/copy-demo_*_arm64.deb
               build/arm64/copy_demo"
 else
-    echo 'no arm64 cross toolchain (crossbuild-essential-arm64, libstdc++6:arm64): the arm64 packages are left out'
+    echo "the arm64 packages are left out: ${missing:-this machine is arm64}"
 fi
 
 # build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS]]: copies

@@ -18,8 +18,8 @@ script -qec true /dev/null </dev/null >/dev/null 2>&1 ||
 #   tty            the terminal's name
 #   session        the session on it (this shell's process number)
 #   before, after  the terminal's settings before COMMAND and after its end
-#   stops          a line each time the shell has seen COMMAND stopped
-#   stopped        COMMAND has stopped (Ctrl-Z); once $scratch/continue
+#   stops          a line each time the shell has seen COMMAND stopped (Ctrl-Z);
+#                  once stopped, and once $scratch/continue
 #                  exists, the shell records the terminal's settings in
 #                  while-stopped, sets them as a shell of its own would if
 #                  $scratch/meddle exists (echo, whole lines; then it makes
@@ -54,7 +54,6 @@ on_terminal() {
         jobs >"$MARK/jobs"
         fgs=0
         while [ -s "$MARK/jobs" ] && [ $fgs -lt 4 ]; do
-            : >"$MARK/stopped"
             echo stopped >>"$MARK/stops"
             until [ -e "$MARK/continue" ]; do sleep 0.1; done
             stty -g >"$MARK/while-stopped"
@@ -241,7 +240,7 @@ keys_at_prompt() {
         ;;
     suspend | suspend-at-once)
         type_keys '\032'
-        wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
+        within 30 stopped_more_than 0 || { : >"$scratch/not-stopped"; return; }
         [ "$1" = suspend ] || within 30 tstp_taken || : >"$scratch/not-taken"
         : >"$scratch/continue"
         wait_for 2 || { : >"$scratch/no-prompt"; return; }
@@ -262,7 +261,7 @@ keys_at_prompt() {
         job=$(on_tty tpgid= | head -n 1 | tr -d ' ')
         : >"$scratch/meddle"
         kill -s STOP -- "-$job"
-        wait_for_file stopped || { : >"$scratch/not-stopped"; return; }
+        within 30 stopped_more_than 0 || { : >"$scratch/not-stopped"; return; }
         : >"$scratch/continue"
         if ! wait_for_file meddled || ! within 30 one_key_mode; then
             : >"$scratch/not-one-key"
@@ -327,7 +326,7 @@ end_what_is_left() {
 type_on_terminal() {
     how=$1
     shift
-    (cd "$scratch" && rm -f tty session before after stopped stops while-stopped continue meddle meddled jobs status 'done' \
+    (cd "$scratch" && rm -f tty session before after stops while-stopped continue meddle meddled jobs status 'done' \
         reading-on typed-on left finished out no-prompt not-stopped not-taken not-one-key wrong-sh \
         early stuck)
     keyboard "$how" | on_terminal "$@"

@@ -35,6 +35,24 @@ copy_source() {
     sh "$1/tools/copy_source.sh" "$2"
 }
 
+# arm64_cross_missing: what this machine lacks to cross-build the arm64
+# packages (make package ARCH=arm64), or nothing.
+arm64_cross_missing() {
+    command -v aarch64-linux-gnu-g++ >/dev/null ||
+        echo 'no aarch64-linux-gnu-g++ (crossbuild-essential-arm64)'
+    dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'ok installed' ||
+        echo 'no libstdc++6:arm64 (dpkg --add-architecture arm64), which the .deb cross-build needs'
+}
+
+# dying_of SIGNAL: the body of a stub Pause that dies of SIGNAL (INT, KILL),
+# taking with it the sh -c that system() started, so that system() reports a
+# death by that signal, not the shell's status 128+N. (A shell that ran the
+# stub in its own place would be the program: spared.)
+dying_of() {
+    # shellcheck disable=SC2016 # expanded by the stub when it runs
+    printf '[ "$(cat /proc/$PPID/comm 2>/dev/null)" = sh ] && kill -s %s $PPID; kill -s %s $$\n' "$1" "$1"
+}
+
 # make_packages CPACK BUILD_DIR [UMASK [FOLDER]]: makes the packages that
 # BUILD_DIR's configuration names, in FOLDER ($scratch/packages by default),
 # under UMASK if given.
@@ -156,6 +174,18 @@ expect_bytes() {
 is_plain_text() {
     ! LC_ALL=C grep -q '[^[:print:][:blank:]]' "$1" &&
         { [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; }
+}
+
+# expect_lintian_clean PACKAGE: lintian finds no error and no warning in
+# PACKAGE (a .deb or a .dsc). As root, lintian says it would rather not be;
+# that is all it may say.
+expect_lintian_clean() {
+    lintian --fail-on error,warning "$1" >"$scratch/lintian" 2>&1
+    expect_status 0 $?
+    if grep -v 'running with root privileges' "$scratch/lintian" | grep -q .; then
+        fail 'lintian reports:'
+        cat "$scratch/lintian" >&2
+    fi
 }
 
 # expect_status EXPECTED ACTUAL
