@@ -51,7 +51,13 @@ run: configure
 # The quick tests: all but those labelled slow (fresh configures, packages, the
 # terminal cases under shells other than /bin/sh).
 test: build
-	$(CTEST) --preset release --parallel $(TEST_JOBS) --label-exclude slow $(CTEST_FLAGS)
+	$(call with_skip_reasons,$(RELEASE_DIR),$(CTEST) --preset release --parallel $(TEST_JOBS) --label-exclude slow $(CTEST_FLAGS))
+
+# with_skip_reasons BUILD_DIR,COMMAND: runs COMMAND, a CTest run in BUILD_DIR,
+# then says why each skipped test was skipped (CTest says only that it was),
+# and ends as COMMAND did.
+with_skip_reasons = (status=0; $(2) || status=$$?; \
+    cat $(1)/tests/skipped/* 2>/dev/null | sed 's/^/skipped: /'; exit $$status)
 
 # Everything CI checks, each test that does not depend on the build once: all
 # tests of the release build, the slow ones too (the packages' among them);
@@ -59,7 +65,7 @@ test: build
 # memcheck and with Debian's hardening flags; the linters; the Windows build
 # under Wine; and the packages in dist/.
 check: build
-	$(CTEST) --preset release --parallel $(JOBS) $(CTEST_FLAGS)
+	$(call with_skip_reasons,$(RELEASE_DIR),$(CTEST) --preset release --parallel $(JOBS) $(CTEST_FLAGS))
 	$(MAKE) clang-test sanitize hardened CTEST_FLAGS="--label-exclude 'slow|independent'"
 	$(MAKE) memcheck lint windows-test package windows-package
 	$(MAKE) check-dist
@@ -125,7 +131,7 @@ publish = mkdir -p $(DIST_DIR) && rm -f $(DIST_DIR)/$(1) && cp $(2) $(DIST_DIR)/
 # `cmake --workflow --preset PRESET` does, with CMAKE_FLAGS and CTEST_FLAGS.
 workflow = $(CMAKE) --preset $(1) $(CMAKE_FLAGS) && \
     $(CMAKE) --build --preset $(1) --parallel $(JOBS) && \
-    $(CTEST) --preset $(1) --parallel $(JOBS) $(CTEST_FLAGS)
+    $(call with_skip_reasons,build/$(1),$(CTEST) --preset $(1) --parallel $(JOBS) $(CTEST_FLAGS))
 
 # The same tests, built with clang++.
 clang-test:

@@ -83,20 +83,24 @@ if(COPY_DEMO_TOOL_unshare)
     foreach(options "--mount" "--mount --map-root-user")
         separate_arguments(option_list UNIX_COMMAND "${options}")
         # With /bin/false bound over /bin/sh, /bin/sh fails, where it would
-        # read its empty input and succeed.
+        # read its empty input and succeed. Only then is "bound" written: a
+        # status alone would not tell it from unshare's own failure.
         execute_process(
             COMMAND ${COPY_DEMO_TOOL_unshare} ${option_list}
-                    sh -c "mount --bind /bin/false /bin/sh && /bin/sh"
-            INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE bound)
-        if(bound EQUAL 1)
+                    sh -c "mount --bind /bin/false /bin/sh || exit; /bin/sh || echo bound"
+            INPUT_FILE /dev/null OUTPUT_VARIABLE bound ERROR_QUIET)
+        if(bound STREQUAL "bound\n")
             set(COPY_DEMO_UNSHARE "${COPY_DEMO_TOOL_unshare} ${options}")
             break()
         endif()
     endforeach()
 endif()
-if(COPY_DEMO_OTHER_SHELLS AND NOT COPY_DEMO_UNSHARE)
-    copy_demo_leave_out("cannot put another shell at /bin/sh (unshare --mount needs root "
-                        "or user namespaces); the program's terminal tests under other shells left out")
+# The tests that need it are registered all the same, and skip with this reason.
+if(NOT COPY_DEMO_TOOL_unshare)
+    set(COPY_DEMO_NO_UNSHARE_REASON "unshare not found")
+else()
+    set(COPY_DEMO_NO_UNSHARE_REASON
+        "unshare cannot make a mount namespace here (root, or user namespaces, needed)")
 endif()
 
 # copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...] [PARALLEL]
@@ -124,6 +128,10 @@ function(copy_demo_add_test name script)
     # loaded one passes too; a hang still ends.
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${arg_LABELS}"
         SKIP_RETURN_CODE 77)
+    # Where every test is required, one that cannot run here fails (testlib.sh).
+    if(COPY_DEMO_REQUIRE_ALL_TESTS)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT COPY_DEMO_REQUIRE_ALL_TESTS=1)
+    endif()
     if("slow" IN_LIST arg_LABELS AND NOT arg_PARALLEL)
         # Busy on every core: alone, so that the others' timings hold.
         set_tests_properties(${name} PROPERTIES RUN_SERIAL ON TIMEOUT 1200)
@@ -132,7 +140,8 @@ function(copy_demo_add_test name script)
 endfunction()
 
 # copy_demo_scratch_folder(TEST): the scratch folder of TEST, in this build
-# folder, which testlib.sh clears as the test starts.
+# folder, which testlib.sh clears as the test starts; a skipped test notes why
+# in tests/skipped/TEST beside it.
 function(copy_demo_scratch_folder test)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
         "COPY_DEMO_SCRATCH=${CMAKE_BINARY_DIR}/tests/scratch/${test}")

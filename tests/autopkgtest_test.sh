@@ -4,18 +4,21 @@
 # running its tests: nocheck), then installed in a throwaway root, an overlay
 # of this machine's / in a mount namespace of the test's own, which
 # autopkgtest enters as a chroot. Nothing is installed on the machine.
-# Usage: autopkgtest_test.sh SOURCE_DIR UNSHARE
+# Usage: autopkgtest_test.sh SOURCE_DIR UNSHARE NO_UNSHARE_REASON
+#   UNSHARE  the command that makes a mount namespace; empty where none can
+#            be made here, and then the test skips, NO_UNSHARE_REASON its reason
 set -u
 source_dir=$1
 unshare=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+[ -n "$unshare" ] || skip "$3"
 
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 case_name=build
 (DEB_BUILD_OPTIONS=nocheck sh "$source_dir/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \
     >"$scratch/build.log" 2>&1 ||
-    { fail 'tools/build_deb.sh failed:'; tail -n 30 "$scratch/build.log" >&2; }
+    { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
 copy_source "$source_dir" "$scratch/source"
 
 case_name=autopkgtest

@@ -76,7 +76,7 @@ configure() {
 
 # expect_cache VARIABLE VALUE: the configured cache holds VARIABLE=VALUE.
 expect_cache() {
-    actual=$(sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null)
+    actual=$(sed -n "s/^$1:[[:upper:]]*=//p" "$build/CMakeCache.txt" 2>/dev/null)
     [ "$actual" = "$2" ] || fail "$1 is '$actual', expected '$2'"
 }
 
@@ -108,11 +108,9 @@ bump_version() {
     sed -i 's/^    VERSION [0-9.]*$/    VERSION 99.0.0/' "$scratch/bumped/CMakeLists.txt"
 }
 
-# has_mingw: the MinGW-w64 cases can run here; says so if not.
-has_mingw() {
-    command -v x86_64-w64-mingw32-g++ >/dev/null && return 0
-    echo 'x86_64-w64-mingw32-g++ not found: case left out'
-    return 1
+# need_mingw: the MinGW-w64 cases skip where MinGW-w64 is missing.
+need_mingw() {
+    command -v x86_64-w64-mingw32-g++ >/dev/null || skip 'x86_64-w64-mingw32-g++ not found'
 }
 
 case_name=$only
@@ -161,24 +159,39 @@ without-test-tools)
     expect_tests "$@" package.tgz reproducible
     ;;
 without-unshare)
-    # Without a mount namespace no other shell can be the program's /bin/sh:
-    # the stand-in's own cases still run under bash (which Debian always
-    # has), the program's do not.
+    # Without a mount namespace no other shell can be the program's /bin/sh,
+    # and no kill program can be hidden: those tests are registered all the
+    # same and skip, saying why; the stand-in's own cases under bash run.
     make_bare_path no-unshare unshare
     configure_native no-unshare
     expect_status 0 $?
-    expect_log 'copy_demo: cannot put another shell at /bin/sh'
     (cd "$build" && "$ctest" -N) >"$scratch/tests"
     grep -q ' terminal\.bash\.key$' "$scratch/tests" || fail 'no terminal.bash.key'
-    grep -q ' terminal\.bash\.program-key$' "$scratch/tests" && fail 'terminal.bash.program-key registered'
+    (cd "$build" && "$ctest" -R '^terminal\.(bash\.program-key|quit-without-kill-program)$') \
+        >"$scratch/ctest.log" 2>&1
+    expect_status 0 $?
+    [ "$(grep -c '\*\*\*Skipped' "$scratch/ctest.log")" -eq 2 ] ||
+        fail "not both skipped: $(cat "$scratch/ctest.log")"
+    cat "$build/tests/skipped/terminal.bash.program-key" >"$scratch/reason" 2>/dev/null
+    echo 'terminal.bash.program-key: unshare not found' >"$scratch/expected"
+    expect_bytes 'the reason noted' "$scratch/expected" "$scratch/reason"
     ;;
 require-all-tests)
-    # As CI configures: a test that would be left out fails the configure.
+    # As CI configures: a test left out for want of a tool fails the
+    # configure, and one that skips fails.
+    make_bare_path no-valgrind valgrind
+    configure_native no-valgrind -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON
+    expect_status 1 $?
+    expect_log 'copy_demo: valgrind not found; test startup_cost left out (COPY_DEMO_REQUIRE_ALL_TESTS is on)'
+    case_name=require-all-tests.skip
     make_bare_path no-unshare unshare
     configure_native no-unshare -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON
-    expect_status 1 $?
-    expect_log 'copy_demo: cannot put another shell at /bin/sh'
-    expect_log 'COPY_DEMO_REQUIRE_ALL_TESTS is on'
+    expect_status 0 $?
+    (cd "$build" && "$ctest" -R '^terminal\.bash\.program-key$' --output-on-failure) \
+        >"$scratch/ctest.log" 2>&1
+    expect_status 8 $?
+    grep -qF 'cannot run here, and every test is required: unshare not found' "$scratch/ctest.log" ||
+        fail "no reason given: $(cat "$scratch/ctest.log")"
     ;;
 version-bump-tgz)
     # A new version in CMakeLists.txt: the build goes on as before, and so
@@ -196,68 +209,60 @@ version-bump-tgz)
     ;;
 version-bump-deb)
     # Only the .deb stops, until the changelog has an entry for the version.
-    if ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
-        echo 'dpkg-buildpackage or dh not found: case left out'
-    else
-        bump_version
-        if (unset MAKEFLAGS MAKELEVEL &&
-            sh "$scratch/bumped/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \
-            >"$scratch/deb.log" 2>&1; then
-            fail 'a .deb was made without a changelog entry for 99.0.0'
-        fi
-        changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
-        grep -qF "debian/changelog: its newest entry is for version $changelog_version, not 99.0.0" \
-            "$scratch/deb.log" || fail "no message naming the changelog: $(tail -n 5 "$scratch/deb.log")"
+    command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null ||
+        skip 'dpkg-buildpackage or dh not found'
+    bump_version
+    if (unset MAKEFLAGS MAKELEVEL &&
+        sh "$scratch/bumped/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \
+        >"$scratch/deb.log" 2>&1; then
+        fail 'a .deb was made without a changelog entry for 99.0.0'
     fi
+    changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+    grep -qF "debian/changelog: its newest entry is for version $changelog_version, not 99.0.0" \
+        "$scratch/deb.log" || fail "no message naming the changelog: $(tail -n 5 "$scratch/deb.log")"
     ;;
 multi-config-is-dynamic)
-    if command -v ninja >/dev/null; then
-        configure all -G 'Ninja Multi-Config' -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc"
-        expect_status 0 $?
-        expect_cache COPY_DEMO_STATIC OFF
-    else
-        echo 'ninja not found: case left out'
-    fi
+    command -v ninja >/dev/null || skip 'ninja not found'
+    configure all -G 'Ninja Multi-Config' -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc"
+    expect_status 0 $?
+    expect_cache COPY_DEMO_STATIC OFF
     ;;
 mingw-sanitizers)
-    if has_mingw; then
-        configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCOPY_DEMO_SANITIZE=ON
-        expect_status 1 $?
-        expect_log 'COPY_DEMO_SANITIZE is not available with MinGW'
-    fi
+    need_mingw
+    configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCOPY_DEMO_SANITIZE=ON
+    expect_status 1 $?
+    expect_log 'COPY_DEMO_SANITIZE is not available with MinGW'
     ;;
 version-bump-zip)
     # The .zip after a version bump, as the .tar.gz.
-    if has_mingw; then
-        bump_version
-        source_dir=$scratch/bumped
-        configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
-        expect_status 0 $?
-        "$cmake" --build "$build" --target package >"$build.package.log" 2>&1
-        expect_status 0 $?
-        [ -f "$build/copy_demo-99.0.0-win64.zip" ] || fail 'no copy_demo-99.0.0-win64.zip'
-    fi
+    need_mingw
+    bump_version
+    source_dir=$scratch/bumped
+    configure all -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    expect_status 0 $?
+    "$cmake" --build "$build" --target package >"$build.package.log" 2>&1
+    expect_status 0 $?
+    [ -f "$build/copy_demo-99.0.0-win64.zip" ] || fail 'no copy_demo-99.0.0-win64.zip'
     ;;
 mingw-without-wine)
-    if has_mingw; then
-        make_bare_path bare timeout script valgrind lintian wine wine64 wineserver mksh
-        configure bare -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
-        expect_status 0 $?
-        expect_cache COPY_DEMO_STATIC ON
-        expect_log "copy_demo: wine not found; the Windows build's tests are left out"
-        expect_tests
-    fi
+    need_mingw
+    make_bare_path bare timeout script valgrind lintian wine wine64 wineserver mksh
+    configure bare -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    expect_status 0 $?
+    expect_cache COPY_DEMO_STATIC ON
+    expect_log "copy_demo: wine not found; the Windows build's tests are left out"
+    expect_tests
     ;;
 mingw-without-display)
-    if has_mingw && command -v wine >/dev/null; then
-        make_bare_path no-display xvfb-run Xvfb tesseract
-        configure no-display -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
-        expect_status 0 $?
-        expect_log 'copy_demo: tesseract not found; windows.console_window reads no text'
-        expect_log 'copy_demo: Xvfb not found; test windows.console_window left out'
-        expect_tests windows.wine_prefix windows.wine_shutdown windows.copy_demo \
-            windows.console windows.package
-    fi
+    need_mingw
+    command -v wine >/dev/null || skip 'wine not found'
+    make_bare_path no-display xvfb-run Xvfb tesseract
+    configure no-display -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    expect_status 0 $?
+    expect_log 'copy_demo: tesseract not found; windows.console_window reads no text'
+    expect_log 'copy_demo: Xvfb not found; test windows.console_window left out'
+    expect_tests windows.wine_prefix windows.wine_shutdown windows.copy_demo \
+        windows.console windows.package
     ;;
 in-tree-build-folder)
     # Build folders inside the source under names of their own (out/, as

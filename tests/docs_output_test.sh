@@ -55,7 +55,7 @@ licence=$(sed -n '1s/ License$//p' "$source_dir/LICENSE")
 [ -n "$licence" ] || fail "LICENSE's first line names no licence: $(head -n 1 "$source_dir/LICENSE")"
 for document in README.md packaging/posix/README.md.in packaging/posix/README.archive.in \
     packaging/windows/README.txt.in; do
-    sed -n -e 's/.*the licence (\([^)]*\)).*/\1/p' -e 's/^\([A-Za-z0-9.-]*\)\( ([^)]*)\)\{0,1\}: see .*LICEN[CS]E.*/\1/p' \
+    sed -n -e 's/.*the licence (\([^)]*\)).*/\1/p' -e 's/^\([[:alnum:].-]*\)\( ([^)]*)\)\{0,1\}: see .*LICEN[CS]E.*/\1/p' \
         "$source_dir/$document" >"$scratch/named"
     [ -s "$scratch/named" ] || fail "$document names no licence"
     while read -r named; do

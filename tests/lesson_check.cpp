@@ -21,7 +21,11 @@ static_assert(std::is_same_v<decltype(&CopyTest::setI), void (CopyTest::*)(int)>
               "setI must take an int: void setI(int)");
 static_assert(std::is_constructible_v<CopyTest, int> && !std::is_convertible_v<int, CopyTest>,
               "CopyTest must be built from an int, explicitly");
-static_assert(std::is_trivially_copy_constructible_v<CopyTest>,
+// A destructor of its own also makes the copy non-trivial to this trait, so
+// the copy is judged only where the destructor is the compiler's: a learner
+// who adds a destructor is told of that alone.
+static_assert(std::is_trivially_copy_constructible_v<CopyTest> ||
+                  !std::is_trivially_destructible_v<CopyTest>,
               "the lesson shows a copy made member by member, silently: "
               "CopyTest must have no copy constructor of its own");
 static_assert(std::is_trivially_destructible_v<CopyTest>,

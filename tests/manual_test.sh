@@ -21,13 +21,13 @@ render() {
 case_name=copy_demo.1-output
 # As man shows it: no blank at a line's end.
 cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
-render copy_demo.1 | sed -n '/^OUTPUT$/,/^[A-Z]/p' | sed -n 's/^ *\([^ ].*\)$/\1/p' |
+render copy_demo.1 | sed -n '/^OUTPUT$/,/^[[:upper:]]/p' | sed -n 's/^ *\([^ ].*\)$/\1/p' |
     sed '/^OUTPUT$/d' | head -n 7 >"$scratch/shown"
 expect_bytes 'the OUTPUT section' "$scratch/expected" "$scratch/shown"
 
 # section PAGE NAME: the section NAME of the rendered PAGE, without its heading.
 section() {
-    render "$1" | sed -n "/^$2\$/,/^[A-Z]/p" | sed '1d; $d'
+    render "$1" | sed -n "/^$2\$/,/^[[:upper:]]/p" | sed '1d; $d'
 }
 
 # status_for PAGE TEXT: the exit status that PAGE's EXIT STATUS section gives
@@ -58,7 +58,7 @@ section copy_demo.1 'EXIT STATUS' | grep -qxF "              $(cat "$scratch/err
 # a signal the page wrongly named (SIGTERM, say) would leave the program to
 # exit 0.
 case_name=copy_demo.1-signals
-signals=$(render copy_demo.1 | tr '\n' ' ' | sed -n 's/.*when the pause is ended by \(SIG[A-Z]*\( or SIG[A-Z]*\)*\).*/\1/p' |
+signals=$(render copy_demo.1 | tr '\n' ' ' | sed -n 's/.*when the pause is ended by \(SIG[[:upper:]]*\( or SIG[[:upper:]]*\)*\).*/\1/p' |
     sed 's/ or / /g')
 [ -n "$signals" ] || fail 'the page names no signal that ends the pause'
 for signal in $signals; do
@@ -99,7 +99,7 @@ for input in /dev/null "$man_dir/Pause.1"; do
     [ "$claimed" = "$actual" ] || fail "the page says '$claimed', the stand-in exits $actual with $input"
 done
 case_name=Pause.1-input
-claimed=$(section Pause.1 DESCRIPTION | sed -n 's/.*on a pipe or a file, for exactly \([a-z]*\) bytes\{0,1\}[,;.].*/\1/p')
+claimed=$(section Pause.1 DESCRIPTION | sed -n 's/.*on a pipe or a file, for exactly \([[:lower:]]*\) bytes\{0,1\}[,;.].*/\1/p')
 case $claimed in
 one) bytes=1 ;;
 two) bytes=2 ;;

@@ -25,12 +25,13 @@ case $kind in
 tgz)
     case_name=cpack
     make_packages "$5" "$6" 077
+    [ "$(failures)" -eq 0 ] || abort 'cpack made no packages'
     ;;
 deb)
     case_name=dpkg-buildpackage
     (umask 077 && sh "$source_dir/tools/build_deb.sh" "$packages" "$scratch/deb-build") \
         >"$scratch/build.log" 2>&1 ||
-        { fail 'tools/build_deb.sh failed:'; tail -n 30 "$scratch/build.log" >&2; }
+        { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
     ;;
 esac
 
@@ -207,7 +208,7 @@ check_deb() {
         expect_status 0 $?
         [ -z "$(find "$root/usr" -type f 2>/dev/null)" ] || fail 'files left after dpkg --remove'
     else
-        echo 'not root: dpkg install case left out'
+        left_out dpkg-install 'dpkg installs as root only'
     fi
 
     # The package build ran the quick tests (dh_auto_test), and they passed.

@@ -29,7 +29,7 @@ if command -v x86_64-w64-mingw32-g++ >/dev/null; then
     targets="$targets windows-package"
     packages="$packages dist/copy_demo-*-win64.zip build/windows/copy_demo.exe"
 else
-    echo 'x86_64-w64-mingw32-g++ not found: the .zip is left out'
+    left_out .zip 'x86_64-w64-mingw32-g++ not found'
 fi
 # The arm64 packages, cross-built, where this machine can.
 arm64=false
@@ -39,7 +39,7 @@ if [ "$processor" != aarch64 ] && [ -z "$missing" ]; then
     packages="$packages dist/copy_demo-*-Linux-aarch64.tar.gz dist/copy-demo_*_arm64.deb
               build/arm64/copy_demo"
 else
-    echo "the arm64 packages are left out: ${missing:-this machine is arm64}"
+    left_out 'arm64 packages' "${missing:-this machine is arm64}"
 fi
 
 # build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS]]: copies

@@ -7,14 +7,15 @@
 # the stand-in and the program as interrupted commands, by SIGINT. No key
 # typed after it has ended is lost.
 # The cases are in terminal_cases.txt; CASE runs one of them alone.
-# Usage: terminal_test.sh STAND_IN_PAUSE_DIR PROGRAM EXIT_REASON [CASE [SHELL [UNSHARE]]]
+# Usage: terminal_test.sh STAND_IN_PAUSE_DIR PROGRAM EXIT_REASON [CASE [SHELL [UNSHARE [NO_UNSHARE_REASON]]]]
 #   SHELL    the shell that runs the stand-in, as a command ("busybox sh",
 #            say), and that the program's system() starts as /bin/sh; none or
 #            "-": the system's /bin/sh, which the stand-in's first line names.
 #   UNSHARE  the command that runs a command in a mount namespace of its own
 #            ("unshare --mount"), where /bin/sh is then SHELL; needed for
 #            the program's cases under SHELL, and for the case without a
-#            kill program.
+#            kill program; empty where none can be made here: the case then
+#            skips, NO_UNSHARE_REASON its reason.
 set -u
 stand_in_dir=$1
 program=$2
@@ -24,6 +25,12 @@ shell=${5:--}
 unshare=${6:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+if [ -z "$unshare" ] && [ -n "$only" ]; then
+    what=$(awk -v case="$only" '$1 == case { print $2 }' "$test_dir/terminal_cases.txt")
+    case $shell:$what in
+    *:*without-kill* | [!-]*:program* | [!-]*:bare-path*) skip "${7:-no unshare given}" ;;
+    esac
+fi
 # shellcheck source=terminallib.sh
 . "$(dirname "$0")/terminallib.sh"
 

@@ -15,6 +15,10 @@ else
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
 fi
 trap 'rm -rf "$scratch"' EXIT
+# Why the test was skipped, for make test to show (CTest shows only that it
+# was): written by skip, in a file beside the scratch folders.
+skip_note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../skipped/${COPY_DEMO_SCRATCH##*/}}
+[ -z "$skip_note" ] || rm -f "$skip_note"
 # Each failure is a line in this file, so that a failure inside a subshell (a
 # loop fed by a pipe, say) still reaches the exit status.
 : >"$scratch/failures"
@@ -72,9 +76,9 @@ make_packages() {
 # out first, so that their host names are not taken for files.
 expect_readme_names_present() {
     folder=$(dirname "$1")
-    sed 's|[a-z]*://[^ )>]*||g' "$1" >"$scratch/readme-without-addresses"
+    sed 's|[[:lower:]]*://[^ )>]*||g' "$1" >"$scratch/readme-without-addresses"
     {
-        grep -oE '[A-Za-z0-9_][A-Za-z0-9_/.-]*(\.[A-Za-z][A-Za-z0-9]*|/(LICENSE|COPYING|copyright|changelog)\b)|\b(LICENSE|COPYING|copyright|changelog)\b' \
+        grep -oE '[[:alnum:]_][[:alnum:]_/.-]*(\.[[:alpha:]][[:alnum:]]*|/(LICENSE|COPYING|copyright|changelog)\b)|\b(LICENSE|COPYING|copyright|changelog)\b' \
             "$scratch/readme-without-addresses"
         sed -n 's/.*](\([^)#]*\)).*/\1/p' "$scratch/readme-without-addresses" | grep -vE '^(mailto:|$)'
     } | sort -u >"$scratch/named"
@@ -138,9 +142,36 @@ within() {
 }
 
 # skip REASON: ends the test as skipped (CTest's SKIP_RETURN_CODE), saying why.
+# Where every test is required (COPY_DEMO_REQUIRE_ALL_TESTS, which CI sets), a
+# test that cannot run fails instead.
 skip() {
+    if [ -n "${COPY_DEMO_REQUIRE_ALL_TESTS:-}" ]; then
+        echo "FAIL: cannot run here, and every test is required: $1" >&2
+        exit 1
+    fi
     echo "skipped: $1"
+    if [ -n "$skip_note" ]; then
+        mkdir -p "${skip_note%/*}" && printf '%s: %s\n' "${skip_note##*/}" "$1" >"$skip_note"
+    fi
     exit 77
+}
+
+# left_out CASE REASON: CASE, one of several that the test runs, cannot run
+# here; finish names it in the test's last line. Where every test is
+# required, that is a failure.
+left_out() {
+    if [ -n "${COPY_DEMO_REQUIRE_ALL_TESTS:-}" ]; then
+        fail "$1 cannot run here, and every test is required: $2"
+    else
+        printf '%s (%s)\n' "$1" "$2" >>"$scratch/left-out"
+    fi
+}
+
+# abort MESSAGE: a step that the rest of the test builds on failed: reports
+# it and ends the test at once, rather than in a failure for each later check.
+abort() {
+    fail "$* (the test stops here)"
+    finish
 }
 
 fail() {
@@ -207,7 +238,7 @@ expect_end() {
 # expect_stripped NM FILE: FILE, a program, has no symbol table left, as NM
 # (the toolchain's nm) sees it.
 expect_stripped() {
-    "$1" "$2" 2>&1 | grep -q 'no symbols' || fail "${2##*/} is not stripped"
+    LC_ALL=C "$1" "$2" 2>&1 | grep -q 'no symbols' || fail "${2##*/} is not stripped"
 }
 
 # expect_waits_for_byte SECONDS OUT COMMAND...: COMMAND, its standard input a
@@ -236,11 +267,15 @@ expect_waits_for_byte() {
     exec 3>&-
 }
 
+# finish: ends the test: failed if any check failed; its last line names the
+# cases left out.
 finish() {
+    left=
+    [ ! -s "$scratch/left-out" ] || left="; left out: $(paste -sd ';' "$scratch/left-out" | sed 's/;/; /g')"
     if [ "$(failures)" -ne 0 ]; then
-        printf '%d check(s) failed\n' "$(failures)" >&2
+        printf '%d check(s) failed%s\n' "$(failures)" "$left" >&2
         exit 1
     fi
-    echo "all checks passed"
+    echo "all checks passed$left"
     exit 0
 }
