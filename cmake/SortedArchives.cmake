@@ -1,9 +1,10 @@
 # Run by CPack after it has made each archive (CPACK_POST_BUILD_SCRIPTS): makes
 # it again from the same staged files, so that its bytes depend on the files
-# alone. CPack adds the members in the order the file system lists them,
-# which differs from one file system to another (ext4, tmpfs), and a .zip
-# stores its times as local time, which differs from one time zone to
-# another. Here the members go in name order, every time is
+# alone, not on the builder's file system, time zone or uid. CPack adds the
+# members in the order the file system lists them, which differs from one file
+# system to another (ext4, tmpfs), a .zip stores its times as local time, which
+# differs from one time zone to another, and CMake's zip stores the builder's
+# uid and gid. Here the members go in name order, every time is
 # SOURCE_DATE_EPOCH's (CPackProjectConfig.cmake sets it), read in UTC, and
 # the .tar.gz's members belong to root, readable by all, writable by the owner
 # only, whatever the umask that CPack made its top folder under.
@@ -22,17 +23,24 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
             OUTPUT_FILE "${package}.sorted"
             COMMAND_ERROR_IS_FATAL ANY)
     elseif(package MATCHES "\\.zip$")
-        # A .zip needs no folder entries; GLOB_RECURSE lists in name order.
-        # CMake's tar dates every member as SOURCE_DATE_EPOCH, which it
-        # inherits, in all three of the times a .zip keeps.
+        # Info-ZIP's zip, fed the members in name order (GLOB_RECURSE lists
+        # so), each dated SOURCE_DATE_EPOCH: -X keeps out the builder's uid
+        # and gid and the Unix times, -D the folder entries; under TZ=UTC0
+        # the one time a .zip then keeps is read in UTC.
+        find_program(zip_program zip REQUIRED)
         file(GLOB_RECURSE members LIST_DIRECTORIES false RELATIVE "${CPACK_TOPLEVEL_DIRECTORY}"
              "${CPACK_TEMPORARY_DIRECTORY}/*")
         list(JOIN members "\n" member_list)
         file(WRITE "${CPACK_TOPLEVEL_DIRECTORY}/members.txt" "${member_list}\n")
         execute_process(
+            COMMAND touch -h -d "@${epoch}" ${members}
+            WORKING_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}"
+            COMMAND_ERROR_IS_FATAL ANY)
+        file(REMOVE "${package}.sorted")
+        execute_process(
             COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0
-                    "${CMAKE_COMMAND}" -E tar cf "${package}.sorted" --format=zip
-                    "--files-from=${CPACK_TOPLEVEL_DIRECTORY}/members.txt"
+                    "${zip_program}" -q -X -D -9 "${package}.sorted" -@
+            INPUT_FILE "${CPACK_TOPLEVEL_DIRECTORY}/members.txt"
             WORKING_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}"
             COMMAND_ERROR_IS_FATAL ANY)
     else()

@@ -209,8 +209,9 @@ version-bump-tgz)
     ;;
 version-bump-deb)
     # Only the .deb stops, until the changelog has an entry for the version.
-    command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null ||
-        skip 'dpkg-buildpackage or dh not found'
+    for tool in dpkg-buildpackage dh; do
+        command -v "$tool" >/dev/null || skip "$tool not found"
+    done
     bump_version
     if (unset MAKEFLAGS MAKELEVEL &&
         sh "$scratch/bumped/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Tests of the Makefile, in a copy of the source, run from another folder with
 # make -C as a user might: make run builds the program and runs it with the
-# stand-in on PATH, so that it pauses; make clean removes build/, where every
+# stand-in on PATH, so that it pauses; make package with clang as the
+# compiler makes the Linux packages; make clean removes build/, where every
 # preset builds, and dist/, and nothing else.
 # Usage: makefile_test.sh SOURCE_DIR MAKE
 set -u
@@ -25,6 +26,28 @@ expect_status 0 $?
 grep -v '^make: ' "$scratch/out" | tail -n 7 >"$scratch/shown"
 expect_bytes 'the end of what make run shows' "$scratch/expected" "$scratch/shown"
 grep -q 'not found' "$scratch/err" && fail "make run says: $(cat "$scratch/err")"
+
+# A packager's compiler: with clang, make package makes both Linux packages,
+# their programs built by clang. The .deb's tests are not run (nocheck):
+# they are the release build's, run elsewhere.
+case_name=package-with-clang
+if ! command -v clang++ >/dev/null; then
+    left_out "$case_name" 'clang++ not found'
+elif ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
+    left_out "$case_name" 'dpkg-buildpackage or dh not found'
+else
+    CXX=clang++ CC=clang DEB_BUILD_OPTIONS=nocheck "$make" -C "$copy" package \
+        >"$scratch/clang.log" 2>&1 ||
+        fail "make package with clang: $(tail -n 20 "$scratch/clang.log")"
+    for package in "$copy"/dist/copy_demo-*-Linux-*.tar.gz "$copy"/dist/copy-demo_*.deb; do
+        [ -f "$package" ] || fail "no $package"
+    done
+    # The programs as built, before the packages strip them.
+    for program in "$copy"/build/release/copy_demo "$copy"/build/deb/copy-demo/obj-*/copy_demo; do
+        readelf -p .comment "$program" 2>/dev/null | grep -q 'clang version' ||
+            fail "$program was not built by clang"
+    done
+fi
 
 # Every preset builds under build/, so make clean removes build/ and dist/,
 # and nothing else: not a folder whose name merely begins with "build".

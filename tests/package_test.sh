@@ -4,7 +4,8 @@
 # tools/build_deb.sh (debhelper). Checks the files and their modes, each
 # listed once, stripped binaries, the source and a README that names only
 # files present, compressed files without name or time; and for the .deb its
-# fields, a program compiled with Debian's flags and no others that shows
+# fields, every file dated as the exported SOURCE_DATE_EPOCH, a program
+# compiled with Debian's flags and no others that shows
 # Debian's hardening, dynamically linked, whose Depends was computed, the
 # licence in its copyright file, manual pages that render cleanly, lintian's
 # verdict, and dpkg installing and removing it in a root of the test's own.
@@ -20,7 +21,7 @@ nm=$4
 
 packages=$scratch/packages
 # A packager's own flags are not for this build; Debian's tools set theirs.
-unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS SOURCE_DATE_EPOCH
 case $kind in
 tgz)
     case_name=cpack
@@ -28,8 +29,10 @@ tgz)
     [ "$(failures)" -eq 0 ] || abort 'cpack made no packages'
     ;;
 deb)
+    # Built with SOURCE_DATE_EPOCH exported, which must date every file.
     case_name=dpkg-buildpackage
-    (umask 077 && sh "$source_dir/tools/build_deb.sh" "$packages" "$scratch/deb-build") \
+    (umask 077 && SOURCE_DATE_EPOCH=1000000000 &&
+        export SOURCE_DATE_EPOCH && sh "$source_dir/tools/build_deb.sh" "$packages" "$scratch/deb-build") \
         >"$scratch/build.log" 2>&1 ||
         { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
     ;;
@@ -115,6 +118,10 @@ check_deb() {
     expect_bytes 'files of the .deb' "$scratch/expected" "$scratch/listed"
     dpkg-deb --fsys-tarfile "$deb" | tar -tv >"$scratch/listing"
     expect_standard_modes "$scratch/listing"
+    echo '2001-09-09 01:46:40' >"$scratch/expected"
+    dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -tv --full-time | awk '{ print $4 " " $5 }' |
+        sort -u >"$scratch/times"
+    expect_bytes 'file times, SOURCE_DATE_EPOCH=1000000000 exported' "$scratch/expected" "$scratch/times"
     printf 'Package: copy-demo\nVersion: %s\n' "$version" >"$scratch/expected"
     dpkg-deb --field "$deb" Package Version >"$scratch/fields"
     expect_bytes 'package fields' "$scratch/expected" "$scratch/fields"

@@ -2,7 +2,8 @@
 # The packages are the same bytes whoever builds them: two copies of the source,
 # in different folders (the second's path holds a space), each build its
 # packages with make, the first under umask 022 in UTC, the second, later,
-# under umask 077, 14 hours east of UTC, its Debian package without the tests
+# under umask 077, 14 hours east of UTC, as another user where the test runs
+# as root, its Debian package without the tests
 # run at its build (DEB_BUILD_OPTIONS=nocheck), with its files dated otherwise and,
 # where /dev/shm is a tmpfs, on that other file system, whose folders list
 # their files in another order; the .tar.gz, the .deb, the Windows .zip and
@@ -42,19 +43,35 @@ else
     left_out 'arm64 packages' "${missing:-this machine is arm64}"
 fi
 
-# build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS]]: copies
-# the source, without its build folders, into FOLDER, its files dated
+# build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS [UID]]]:
+# copies the source, without its build folders, into FOLDER, its files dated
 # FILE_TIME if given (touch -d), and makes the packages there under UMASK in
-# TIME_ZONE, with DEB_BUILD_OPTIONS.
+# TIME_ZONE, with DEB_BUILD_OPTIONS, as the user UID if given (FOLDER's files
+# then that user's, and its home FOLDER.home).
 build_packages() {
     copy_source "$source_dir" "$1"
     [ -z "${4:-}" ] || find "$1" -exec touch -h -d "$4" {} +
+    uid=${6:-}
+    if [ -n "$uid" ]; then
+        mkdir "$1.home"
+        chown -R "$uid:$uid" "$1" "$1.home"
+    fi
     # shellcheck disable=SC2086 # one word per target
     (
-        cd "$1" && umask "$2" && export TZ="$3" DEB_BUILD_OPTIONS="${5:-}" && make $targets &&
-            { [ "$arm64" = false ] || make package ARCH=arm64; }
+        cd "$1" && umask "$2" && export TZ="$3" DEB_BUILD_OPTIONS="${5:-}" && as_builder make $targets &&
+            { [ "$arm64" = false ] || as_builder make package ARCH=arm64; }
     ) >"$1.log" 2>&1 ||
-        { fail "make $targets failed in $1:"; tail -n 30 "$1.log" >&2; }
+        { tail -n 30 "$1.log" >&2; abort "make $targets failed in $1"; }
+}
+
+# as_builder COMMAND...: runs COMMAND as the user $uid, if set, with its home
+# in the folder being built's .home.
+as_builder() {
+    if [ -n "$uid" ]; then
+        setpriv --reuid="$uid" --regid="$uid" --clear-groups env HOME="$PWD.home" "$@"
+    else
+        "$@"
+    fi
 }
 
 # The second copy on tmpfs, where the first, in the build folder, is not.
@@ -68,12 +85,22 @@ else
     echo 'no tmpfs at /dev/shm apart from the build folder: both copies on one file system'
 fi
 
+# As root, the second build runs as another user (nobody's uid), so that no
+# builder's uid or gid may reach a package.
+second_uid=
+if [ "$(id -u)" -eq 0 ]; then
+    second_uid=65534
+    chmod 755 "${second%/*}"
+else
+    left_out 'build as another user' 'only root can build as another user'
+fi
+
 case_name=build
 build_packages "$scratch/first" 022 UTC
 # The second copy's files are dated otherwise, as a checkout made at another
 # time: no file's time may reach a package. Its Debian package is built
 # without running the tests (nocheck), which must change nothing in it.
-build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06' nocheck
+build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06' nocheck "$second_uid"
 
 case_name=compare
 # the_file PATTERN: the one file PATTERN names; a blank in it is no separator.
@@ -114,10 +141,31 @@ TZ=UTC0 date -d "$changelog_date" '+%Y-%m-%d %H:%M:%S' >"$scratch/expected"
 TZ=UTC0 tar_times "$tarball" >"$scratch/times"
 expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
 
+deb=$(the_file "$scratch/first/dist/copy-demo_*_$(dpkg --print-architecture).deb")
+dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -tv --full-time | awk '{ print $4 " " $5 }' |
+    sort -u >"$scratch/times"
+expect_bytes 'file times in the .deb without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+# zip_times ZIP: the times in ZIP, which it keeps as they were read in UTC.
+zip_times() {
+    unzip -Z -T "$1" | awk '$1 ~ /^-/ { print $7 }' | sort -u
+}
+if [ -d "$scratch/first/build/windows" ]; then
+    TZ=UTC0 date -d "$changelog_date" '+%Y%m%d.%H%M%S' >"$scratch/expected-zip"
+    zip_times "$(the_file "$scratch/first/dist/copy_demo-*-win64.zip")" >"$scratch/times"
+    expect_bytes 'file times in the .zip without SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
+fi
+
 echo '2001-09-09 01:46:40' >"$scratch/expected"
 (cd "$scratch/first/build/release" &&
     SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)
 TZ=UTC0 tar_times "$(the_file "$scratch/epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
 expect_bytes 'file times with SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+if [ -d "$scratch/first/build/windows" ]; then
+    echo '20010909.014640' >"$scratch/expected-zip"
+    (cd "$scratch/first/build/windows" &&
+        SOURCE_DATE_EPOCH=1000000000 "$cpack" -G ZIP -B "$scratch/epoch" >/dev/null 2>&1)
+    zip_times "$(the_file "$scratch/epoch/copy_demo-*-win64.zip")" >"$scratch/times"
+    expect_bytes 'file times in the .zip with SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
+fi
 
 finish

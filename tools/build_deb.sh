@@ -2,10 +2,11 @@
 # Builds the Debian package with dpkg-buildpackage from a copy of the source,
 # so that nothing is written outside WORK_DIR (dpkg-buildpackage writes its
 # packages beside the source folder, and debhelper its work inside it), and
-# moves the package into OUT_DIR. The copy's files are dated as the
-# changelog's newest entry, which dpkg-buildpackage makes SOURCE_DATE_EPOCH,
-# the latest time that dpkg-deb lets a file carry: so that no checkout's or
-# build's time reaches the package.
+# moves the package into OUT_DIR. The copy's files are dated
+# SOURCE_DATE_EPOCH if it is exported, else as the changelog's newest entry,
+# which dpkg-buildpackage then makes SOURCE_DATE_EPOCH: the latest time that
+# dpkg-deb lets a file carry. So every file in the package carries that one
+# time, and no checkout's or build's time reaches it.
 # With HOST_ARCH (arm64, say), it cross-builds the package for that
 # architecture, as Debian does: the cross profile, and no tests, which could
 # not run here.
@@ -19,7 +20,7 @@ host_arch=${3:-}
 rm -rf "$work_dir"
 mkdir -p "$work_dir" "$out_dir"
 sh "$source_dir/tools/copy_source.sh" "$work_dir/copy-demo"
-epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)}
 find "$work_dir/copy-demo" -exec touch -h -d "@$epoch" {} +
 if [ -n "$host_arch" ]; then
     (cd "$work_dir/copy-demo" &&
