@@ -15,6 +15,12 @@ else
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
 fi
 trap 'rm -rf "$scratch"' EXIT
+# Whatever the test starts (compilers, CMake, CPack, dpkg-buildpackage) writes
+# its temporary files in the scratch folder too: killed, they never remove
+# them, and the next run clears them.
+mkdir "$scratch/tmp" || exit 1
+TMPDIR=$scratch/tmp
+export TMPDIR
 # Why the test was skipped, for make test to show (CTest shows only that it
 # was): written by skip, in a file beside the scratch folders.
 skip_note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../skipped/${COPY_DEMO_SCRATCH##*/}}

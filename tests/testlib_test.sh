@@ -3,7 +3,8 @@
 # in a subshell too (a table read through a pipe, say), ends the script with
 # status 1 and the count of failures; a script without one ends with status 0.
 # A scratch folder that CTest names is cleared as the script starts, of what a
-# killed run left there, and removed at its end.
+# killed run left there, and removed at its end; a killed run leaves no
+# temporary file outside it.
 # Usage: testlib_test.sh
 set -u
 # shellcheck source=testlib.sh
@@ -63,5 +64,29 @@ COPY_DEMO_SCRATCH=$scratch/named sh "$scratch/named-scratch.sh" >"$scratch/out" 
 expect_status 0 $?
 [ ! -e "$scratch/named" ] || fail 'the named scratch folder is left after the run'
 grep -q FAIL "$scratch/out" && fail "$(cat "$scratch/out")"
+
+# A test killed mid-compile, as CTest kills one at its time-out, leaves none
+# of the compiler's temporary files in the TMPDIR it was started with: they
+# are in its scratch folder, which its next run clears.
+case_name=killed-mid-compile
+if command -v c++ >/dev/null; then
+    mkdir "$scratch/outer-tmp"
+    # shellcheck disable=SC2016 # expanded by the script when it runs
+    make_script compiles 'printf "#include <regex>\nint main() { std::regex r(\"a*\"); }\n" >"$scratch/a.cpp"
+c++ -O2 -c "$scratch/a.cpp" -o "$scratch/a.o"'
+    TMPDIR=$scratch/outer-tmp COPY_DEMO_SCRATCH=$scratch/compiling setsid sh "$scratch/compiles.sh" \
+        >/dev/null 2>&1 &
+    group=$!
+    # Killed once the compiler has written a temporary file, wherever.
+    within 60 sh -c 'ls -A "$1" "$2" 2>/dev/null | grep -q "^cc"' sh \
+        "$scratch/compiling/tmp" "$scratch/outer-tmp" ||
+        fail 'the compiler wrote no temporary file'
+    kill -s KILL -- "-$group"
+    wait "$group"
+    left=$(ls -A "$scratch/outer-tmp")
+    [ -z "$left" ] || fail "left in TMPDIR: $left"
+else
+    left_out "$case_name" 'c++ not found'
+fi
 
 finish
