@@ -95,7 +95,13 @@ if(COPY_DEMO_TOOL_unshare)
         endif()
     endforeach()
 endif()
-# The tests that need it are registered all the same, and skip with this reason.
+# The tests that need it are registered all the same, and skip with this
+# reason. COPY_DEMO_UNSHARE_ARG passes it to them, "-" for none: CTest drops
+# an empty argument.
+set(COPY_DEMO_UNSHARE_ARG "${COPY_DEMO_UNSHARE}")
+if(NOT COPY_DEMO_UNSHARE)
+    set(COPY_DEMO_UNSHARE_ARG -)
+endif()
 if(NOT COPY_DEMO_TOOL_unshare)
     set(COPY_DEMO_NO_UNSHARE_REASON "unshare not found")
 else()

@@ -5,11 +5,12 @@
 # of this machine's / in a mount namespace of the test's own, which
 # autopkgtest enters as a chroot. Nothing is installed on the machine.
 # Usage: autopkgtest_test.sh SOURCE_DIR UNSHARE NO_UNSHARE_REASON
-#   UNSHARE  the command that makes a mount namespace; empty where none can
-#            be made here, and then the test skips, NO_UNSHARE_REASON its reason
+#   UNSHARE  the command that makes a mount namespace; "-" where none can be
+#            made here, and then the test skips, NO_UNSHARE_REASON its reason
 set -u
 source_dir=$1
 unshare=$2
+[ "$unshare" != - ] || unshare=
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 [ -n "$unshare" ] || skip "$3"

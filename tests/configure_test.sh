@@ -182,7 +182,8 @@ require-all-tests)
     make_bare_path no-valgrind valgrind
     configure_native no-valgrind -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON
     expect_status 1 $?
-    expect_log 'copy_demo: valgrind not found; test startup_cost left out (COPY_DEMO_REQUIRE_ALL_TESTS is on)'
+    expect_log 'copy_demo: valgrind not found; test startup_cost left out'
+    expect_log 'COPY_DEMO_REQUIRE_ALL_TESTS is on'
     case_name=require-all-tests.skip
     make_bare_path no-unshare unshare
     configure_native no-unshare -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON

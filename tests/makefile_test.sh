@@ -36,6 +36,8 @@ if ! command -v clang++ >/dev/null; then
 elif ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
     left_out "$case_name" 'dpkg-buildpackage or dh not found'
 else
+    copy=$scratch/clang-source
+    copy_source "$source_dir" "$copy"
     CXX=clang++ CC=clang DEB_BUILD_OPTIONS=nocheck "$make" -C "$copy" package \
         >"$scratch/clang.log" 2>&1 ||
         fail "make package with clang: $(tail -n 20 "$scratch/clang.log")"
@@ -47,6 +49,7 @@ else
         readelf -p .comment "$program" 2>/dev/null | grep -q 'clang version' ||
             fail "$program was not built by clang"
     done
+    copy=$scratch/source
 fi
 
 # Every preset builds under build/, so make clean removes build/ and dist/,

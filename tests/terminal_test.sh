@@ -14,15 +14,16 @@
 #   UNSHARE  the command that runs a command in a mount namespace of its own
 #            ("unshare --mount"), where /bin/sh is then SHELL; needed for
 #            the program's cases under SHELL, and for the case without a
-#            kill program; empty where none can be made here: the case then
-#            skips, NO_UNSHARE_REASON its reason.
+#            kill program; none or "-" where none can be made here: the case
+#            then skips, NO_UNSHARE_REASON its reason.
 set -u
 stand_in_dir=$1
 program=$2
 exit_reason=$3
 only=${4:-}
 shell=${5:--}
-unshare=${6:-}
+unshare=${6:--}
+[ "$unshare" != - ] || unshare=
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 if [ -z "$unshare" ] && [ -n "$only" ]; then
