@@ -42,11 +42,11 @@ endif
 build: configure
 	$(CMAKE) --build --preset release --parallel $(JOBS)
 
-# The POSIX stand-in for the Windows console's pause comes first on PATH, so the
-# program pauses here as it does on Windows.
+# The POSIX stand-in for the Windows console's pause, built beside the program,
+# comes first on PATH, so the program pauses here as it does on Windows.
 run: configure
-	@$(CMAKE) --build --preset release --target copy_demo --parallel $(JOBS)
-	@PATH="$(CURDIR)/platform/posix:$$PATH" $(RELEASE_DIR)/copy_demo
+	@$(CMAKE) --build --preset release --target copy_demo pause_stand_in --parallel $(JOBS)
+	@PATH="$(CURDIR)/$(RELEASE_DIR):$$PATH" $(RELEASE_DIR)/copy_demo
 
 # The quick tests: all but those labelled slow (fresh configures, packages, the
 # terminal cases under shells other than /bin/sh).

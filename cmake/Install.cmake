@@ -45,8 +45,7 @@ endif()
 copy_demo_note_new_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
                            ${CMAKE_INSTALL_DOCDIR}/examples)
 
-install(TARGETS copy_demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-install(PROGRAMS platform/posix/Pause DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(TARGETS copy_demo pause_stand_in RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
 # Manual pages are installed compressed, as Debian requires; gzip -n leaves the
 # name and time out of the header, so a page is the same at every build.

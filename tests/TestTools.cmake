@@ -2,8 +2,8 @@
 # where this machine has every tool it needs, so that a machine without one (a
 # minimal container, say) leaves the test out and says why, instead of
 # registering a test bound to fail. The tests are Linux tests: they also use
-# /proc, /dev/full and util-linux's script and unshare, which a macOS or BSD
-# machine lacks or has in another form.
+# /proc, /dev/full, a pseudo-terminal's shared settings and util-linux's
+# unshare, which a macOS or BSD machine lacks or has in another form.
 
 # copy_demo_leave_out(TEXT [MORE_TEXT]): says that tests are left out, and
 # why; with COPY_DEMO_REQUIRE_ALL_TESTS, which CI sets, the configure fails
@@ -19,12 +19,9 @@ function(copy_demo_leave_out text)
     endif()
 endfunction()
 
-# Each found tool's path is in COPY_DEMO_TOOL_<name>. script(1) must be
-# util-linux's: BSD's takes other options.
+# Each found tool's path is in COPY_DEMO_TOOL_<name>.
 find_program(COPY_DEMO_TOOL_timeout timeout)
 find_program(COPY_DEMO_TOOL_valgrind valgrind)
-find_program(COPY_DEMO_TOOL_script script)
-find_program(COPY_DEMO_TOOL_ps ps)
 find_program(COPY_DEMO_TOOL_dpkg-buildpackage dpkg-buildpackage)
 find_program(COPY_DEMO_TOOL_dh dh)
 find_program(COPY_DEMO_TOOL_dpkg-deb dpkg-deb)
@@ -44,21 +41,20 @@ find_program(COPY_DEMO_TOOL_xdotool xdotool)
 find_program(COPY_DEMO_TOOL_import import)
 find_program(COPY_DEMO_TOOL_convert convert)
 find_program(COPY_DEMO_TOOL_tesseract tesseract)
-if(COPY_DEMO_TOOL_script)
-    execute_process(COMMAND ${COPY_DEMO_TOOL_script} --version
-        OUTPUT_VARIABLE script_version ERROR_QUIET)
-    if(NOT script_version MATCHES "util-linux")
-        copy_demo_leave_out("${COPY_DEMO_TOOL_script} is not util-linux's script")
-        set(COPY_DEMO_TOOL_script COPY_DEMO_TOOL_script-NOTFOUND
-            CACHE FILEPATH "script(1) from util-linux" FORCE)
+# pexpect drives the terminal tests: python3 must import it (Debian's
+# python3-pexpect).
+if(COPY_DEMO_TOOL_python3)
+    execute_process(COMMAND ${COPY_DEMO_TOOL_python3} -c "import pexpect"
+        RESULT_VARIABLE pexpect_missing OUTPUT_QUIET ERROR_QUIET)
+    if(pexpect_missing EQUAL 0)
+        set(COPY_DEMO_TOOL_pexpect ${COPY_DEMO_TOOL_python3})
     endif()
 endif()
-
 # The shells that serve as /bin/sh somewhere (dash on Debian, bash on Fedora,
 # Arch and macOS, busybox ash on Alpine, mksh on Android; ksh93, yash, posh and
-# zsh). The terminal tests run under each one installed but the system's own
-# /bin/sh, which they test anyway: COPY_DEMO_OTHER_SHELLS names them, and
-# COPY_DEMO_SHELL_COMMAND_<name> is the command that runs a script with one.
+# zsh). The program's terminal tests run under each one installed but the
+# system's own /bin/sh, which they test anyway: COPY_DEMO_OTHER_SHELLS names
+# them. (busybox, put at /bin/sh, runs as its sh.)
 set(COPY_DEMO_OTHER_SHELLS "")
 get_filename_component(system_sh /bin/sh REALPATH)
 foreach(shell dash bash busybox mksh ksh93 yash posh zsh)
@@ -68,10 +64,8 @@ foreach(shell dash bash busybox mksh ksh93 yash posh zsh)
         copy_demo_leave_out("${shell} not found; the terminal tests under it left out")
     elseif(NOT shell_path STREQUAL system_sh)
         list(APPEND COPY_DEMO_OTHER_SHELLS ${shell})
-        set(COPY_DEMO_SHELL_COMMAND_${shell} ${COPY_DEMO_TOOL_${shell}})
     endif()
 endforeach()
-set(COPY_DEMO_SHELL_COMMAND_busybox "${COPY_DEMO_TOOL_busybox} sh")
 
 # The program's system() always starts /bin/sh. To start another shell there,
 # a test binds that shell's program over /bin/sh in a mount namespace of its
@@ -111,9 +105,9 @@ endif()
 
 # copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...] [PARALLEL]
 #                    [ARGS ARG...]):
-# registers test NAME, which runs the sh script SCRIPT from this folder with
-# ARGS, if every TOOL was found; otherwise leaves it out with a message naming
-# the tool.
+# registers test NAME, which runs the script SCRIPT (sh, or Python's .py)
+# from this folder with ARGS, if every TOOL was found; otherwise leaves it out
+# with a message naming the tool.
 # The labels in use:
 #   slow         takes many seconds (fresh configures, packages), or is one of
 #                many: left out of make test, run by make check and CI; run
@@ -128,8 +122,13 @@ function(copy_demo_add_test name script)
             return()
         endif()
     endforeach()
+    # A script is run by sh, or by python3 where it is one of Python's.
+    set(runner ${COPY_DEMO_SH})
+    if(script MATCHES "\\.py$")
+        set(runner ${COPY_DEMO_TOOL_python3})
+    endif()
     add_test(NAME ${name}
-        COMMAND ${COPY_DEMO_SH} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
+        COMMAND ${runner} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
     # Time-outs many times what a test takes on a quiet machine, so that a
     # loaded one passes too; a hang still ends.
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${arg_LABELS}"

@@ -142,36 +142,33 @@ sanitizers-with-static)
     expect_log 'The sanitizers cannot be linked statically'
     ;;
 without-test-tools)
-    make_bare_path bare timeout script valgrind lintian autopkgtest wine wine64 wineserver mksh
+    make_bare_path bare timeout python3 valgrind lintian autopkgtest wine wine64 wineserver mksh
     configure_native bare
     expect_status 0 $?
     expect_log 'copy_demo: autopkgtest not found; test package.autopkgtest left out'
     expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
-    expect_log 'copy_demo: script not found; test terminal.key left out'
+    expect_log 'copy_demo: python3 with pexpect (python3-pexpect) not found; the terminal tests left out'
+    expect_log 'copy_demo: pexpect not found; test install left out'
+    expect_log 'copy_demo: python3 not found; test release_workflow left out'
     expect_log 'copy_demo: valgrind not found; test startup_cost left out'
     expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
     expect_log 'copy_demo: lintian not found; test package.deb left out'
     set -- copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command
-    set -- "$@" release_packages release_flow release_workflow makefile
+    set -- "$@" makefile
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done
     expect_tests "$@" package.tgz reproducible
     ;;
 without-unshare)
-    # Without a mount namespace no other shell can be the program's /bin/sh,
-    # and no kill program can be hidden: those tests are registered all the
-    # same and skip, saying why; the stand-in's own cases under bash run.
+    # Without a mount namespace no other shell can be the program's /bin/sh:
+    # those tests are registered all the same and skip, saying why.
     make_bare_path no-unshare unshare
     configure_native no-unshare
     expect_status 0 $?
-    (cd "$build" && "$ctest" -N) >"$scratch/tests"
-    grep -q ' terminal\.bash\.key$' "$scratch/tests" || fail 'no terminal.bash.key'
-    (cd "$build" && "$ctest" -R '^terminal\.(bash\.program-key|quit-without-kill-program)$') \
-        >"$scratch/ctest.log" 2>&1
+    (cd "$build" && "$ctest" -R '^terminal\.bash\.program-key$') >"$scratch/ctest.log" 2>&1
     expect_status 0 $?
-    [ "$(grep -c '\*\*\*Skipped' "$scratch/ctest.log")" -eq 2 ] ||
-        fail "not both skipped: $(cat "$scratch/ctest.log")"
+    grep -q '\*\*\*Skipped' "$scratch/ctest.log" || fail "not skipped: $(cat "$scratch/ctest.log")"
     cat "$build/tests/skipped/terminal.bash.program-key" >"$scratch/reason" 2>/dev/null
     echo 'terminal.bash.program-key: unshare not found' >"$scratch/expected"
     expect_bytes 'the reason noted' "$scratch/expected" "$scratch/reason"

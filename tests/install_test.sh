@@ -5,19 +5,16 @@
 # umask 077: the folders it makes are rwxr-xr-x all the same, and a folder
 # that was there before keeps its mode. Leaves the build folder's install
 # manifest alone.
-# Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON NM
+# Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON NM PYTHON3
 set -u
 cmake=$1
 build_dir=$2
 exit_reason=$3
 nm=$4
+python3=$5
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
-# shellcheck source=terminallib.sh
-. "$(dirname "$0")/terminallib.sh"
 
-write_six_lines '\r\n' "$scratch/six+prompt"
-sed 's/$/\r/' "$test_dir/expected_prompt.txt" >>"$scratch/six+prompt"
 printf '%s\n' \
     bin/Pause \
     bin/copy_demo \
@@ -59,10 +56,15 @@ check_install() {
     expect_stripped "$nm" "$tree/bin/copy_demo"
     expect_readme_names_present "$tree/share/doc/copy-demo/README.md"
 
-    rm -f "$scratch/end"
-    type_on_terminal k env PATH="$tree/bin:$PATH" "$exit_reason" "$scratch/end" copy_demo
-    expect_end 0 "$scratch/end"
-    expect_bytes 'terminal output' "$scratch/six+prompt" "$scratch/out"
+    # The terminal test's case of a key at the program's pause, with the
+    # installed programs; in a scratch folder of its own, in TMPDIR.
+    env -u COPY_DEMO_SCRATCH "$python3" "$test_dir/terminal_test.py" program-key \
+        "$tree/bin/Pause" "$tree/bin/copy_demo" "$exit_reason" >"$scratch/terminal.log" 2>&1
+    case $? in
+    0) ;;
+    77) left_out "$case_name.terminal" "$(cat "$scratch/terminal.log")" ;;
+    *) fail "on a terminal: $(cat "$scratch/terminal.log")" ;;
+    esac
 }
 
 case_name=prefix-with-space

@@ -80,14 +80,13 @@ for signal in $signals; do
 done
 
 # Pause(1): where no shell does job control, Ctrl-Z stops nothing and the wait
-# goes on: the terminal row that does it expects exactly that, a second prompt
-# and the end by the key with status 0 (under ksh93, its own screen).
+# goes on: the terminal test has a case that does it.
 case_name=Pause.1-no-job-control
 render Pause.1 | tr '\n' ' ' | sed 's/  */ /g' >"$scratch/Pause.1.text"
-grep -qF 'where no shell does job control (under script(1) or ssh -t, say), Ctrl-Z stops nothing and it waits again at once' \
+grep -qF 'where no shell does job control (under ssh -t, say), Ctrl-Z stops nothing and it waits again at once, with a new prompt' \
     "$scratch/Pause.1.text" || fail 'the page does not say what Ctrl-Z does where no shell does job control'
-grep -qE '^without-job-control +stand-in-no-job-control +suspend-ignored +0 +prompt\+prompt$' \
-    "$test_dir/terminal_cases.txt" || fail 'no terminal row checks Ctrl-Z where no shell does job control'
+grep -qF '"without-job-control": (without_job_control(Case.stand_in), False, False)' \
+    "$test_dir/terminal_test.py" || fail 'no terminal case checks Ctrl-Z where no shell does job control'
 
 # Pause(1): it ends with the status given, and takes from a pipe as many bytes
 # as the page says ("for exactly one byte"), leaving the rest.
@@ -126,7 +125,7 @@ copy_demo.1  It also reads the status 130 or 131 (128 plus the signal's number)
 Pause.1      Press any key to continue . . .
 Pause.1      suspended (Ctrl-Z), it puts them back
 Pause.1      a SIGCONT that comes without a stop changes nothing
-Pause.1      dash, bash, busybox ash, mksh, ksh93, yash, posh and zsh
+Pause.1      It runs no other program, and reads no environment variable
 Pause.1      restores the terminal, ends the line and dies of the same signal
 TEXTS
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Tests of the POSIX stand-in for the Windows console's pause off a terminal:
 # its exact prompt, and how it waits on a pipe and at end of input. Its
-# behaviour on a terminal is tested in terminal_test.sh.
+# behaviour on a terminal is tested in terminal_test.py.
 # Usage: pause_test.sh PAUSE
 set -u
 pause=$1

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The README's "Try it": each experiment, its code put where the README says
-# in a copy of the program's source, built with the README's compiler line
-# (c++ -std=c++17, here the build's own compiler), shows what the README says
-# it shows: the output, with the stand-in's prompt, or the compiler's error.
+# in a copy of the project, built and run with the README's command (make
+# run, with the build's own compiler), shows what the README says it shows:
+# the output, with the stand-in's prompt, or the compiler's error.
 # Usage: try_it_test.sh SOURCE_DIR CXX
 set -u
 source_dir=$1
@@ -10,9 +10,15 @@ cxx=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
+unset MAKEFLAGS MAKELEVEL CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 readme=$source_dir/README.md
-grep -q '^c++ -std=c++17 -o copy_demo src/copy_demo.cpp && ' "$readme" ||
-    fail "the README's Try it shows no line c++ -std=c++17 -o copy_demo src/copy_demo.cpp && ..."
+# The command, whole: the first sh block under "## Try it".
+sed -n '/^## Try it$/,/^## /p' "$readme" |
+    awk '/^```sh$/ { inside = 1; next } /^```/ { if (inside) exit } inside' >"$scratch/command"
+[ "$(wc -l <"$scratch/command")" -eq 1 ] ||
+    fail "the README's Try it shows no one command: $(cat "$scratch/command")"
+tree=$scratch/tree
+copy_source "$source_dir" "$tree"
 
 # experiment NAME: the README's text from the marker of experiment NAME to
 # the next marker or heading.
@@ -28,23 +34,25 @@ block() {
         inside'
 }
 
-# built_with NAME: compiles $scratch/NAME.cpp into $scratch/NAME, its
-# diagnostics in $scratch/NAME.log; true if it built.
+# built_with NAME: runs the README's command in the copy, with
+# $scratch/NAME.cpp as its program, no key to wait for; what it shows goes
+# to $scratch/NAME.log; true if it built and ran.
 built_with() {
-    LC_ALL=C "$cxx" -std=c++17 -o "$scratch/$1" "$scratch/$1.cpp" >"$scratch/$1.log" 2>&1
+    cp "$scratch/$1.cpp" "$tree/src/copy_demo.cpp"
+    (cd "$tree" && export CXX="$cxx" LC_ALL=C && eval "$(cat "$scratch/command")") </dev/null >"$scratch/$1.log" 2>&1
 }
 
 # expect_output NAME: the program built from $scratch/NAME.cpp, run as the
-# README runs it (the stand-in on PATH, no key to wait for), writes what the
-# experiment's text block says, trailing blanks aside.
+# README runs it, ends its run with what the experiment's text block says,
+# trailing blanks aside.
 expect_output() {
     if ! built_with "$1"; then
-        fail "does not build: $(cat "$scratch/$1.log")"
+        fail "does not build and run: $(cat "$scratch/$1.log")"
         return
     fi
-    PATH="$source_dir/platform/posix:$PATH" "$scratch/$1" </dev/null 2>&1 | sed 's/ *$//' >"$scratch/$1.out"
     experiment "$1" | block 1 text >"$scratch/$1.expected"
     [ -s "$scratch/$1.expected" ] || fail 'the README shows no output'
+    sed 's/ *$//' "$scratch/$1.log" | tail -n "$(wc -l <"$scratch/$1.expected")" >"$scratch/$1.out"
     expect_bytes 'the output' "$scratch/$1.expected" "$scratch/$1.out"
 }
 

@@ -1,0 +1,439 @@
+#!/usr/bin/env python3
+"""Tests on a terminal, as a user meets the pause at a shell prompt: the Pause
+stand-in alone, and as the program's pause. Each case types a command, keys
+and signals at a job-control shell (terminal_session.py) and checks what the
+terminal shows, byte for byte, how the command ended (an exit status, or the
+signal that ended it), that the terminal's settings are as before (and, when
+the job is stopped, already while it is), and that a key typed after the end
+reaches the shell, not a reader left behind.
+
+CTest runs each case as a test of its own (terminal.CASE), and the program's
+cases again under each other common /bin/sh (terminal.SHELL.CASE), which the
+program's system() starts: a mount namespace of the case's own puts SHELL at
+/bin/sh.
+
+Usage: terminal_test.py --list
+       terminal_test.py CASE PAUSE PROGRAM EXIT_REASON [SHELL UNSHARE NO_UNSHARE_REASON]
+  SHELL    the shell's program to put at /bin/sh, or - for the system's own
+  UNSHARE  the command that makes a mount namespace, or - where none can be
+           made here: the case then skips, NO_UNSHARE_REASON its reason
+"""
+
+import os
+import shlex
+import signal
+import sys
+import time
+
+import testlib
+from terminal_session import Session, on_terminal, signal_taken, within
+
+PROMPT = on_terminal(testlib.expected_text("expected_prompt.txt"))
+SIX_LINES = on_terminal(testlib.expected_text("expected_output.txt"))
+# A key the stand-in reads, and the line end it then writes.
+KEY = "k"
+LINE_END = b"\r\n"
+CTRL_C, CTRL_BACKSLASH, CTRL_Z = "\x03", "\x1c", "\x1a"
+# Flow control: Ctrl-S holds the terminal's output, Ctrl-Q lets it go on.
+CTRL_S, CTRL_Q = "\x13", "\x11"
+
+
+class Case:
+    """One case's terminal and commands."""
+
+    def __init__(self, arguments, job_control=True):
+        self.pause, self.program_path, self.exit_reason = arguments[1:4]
+        self.shell = arguments[4] if len(arguments) > 4 else "-"
+        self.unshare = arguments[5] if len(arguments) > 5 else "-"
+        self.report = os.path.join(testlib.scratch, "end")
+        self.pid_file = os.path.join(testlib.scratch, "pid")
+        self.t = Session(job_control=job_control)
+
+    # Commands, as the shell runs them.
+
+    def reporting(self, *command):
+        """COMMAND, with exit_reason writing how it ended to the report."""
+        return " ".join(shlex.quote(word) for word in (self.exit_reason, self.report, *command))
+
+    def stand_in(self):
+        """The stand-in, its process number in the pid file."""
+        return self.reporting("sh", "-c", 'echo $$ >"$1"; exec "$2"', "sh", self.pid_file, self.pause)
+
+    def program(self, path=None):
+        """The program, run by its name with its folder and the stand-in's first
+        on PATH (or with PATH alone, by its path), under SHELL as /bin/sh."""
+        if path:
+            command = ["env", "-i", f"PATH={path}", self.program_path]
+        else:
+            folders = {os.path.dirname(self.pause), os.path.dirname(self.program_path)}
+            command = ["env", f"PATH={':'.join(sorted(folders))}:{os.environ['PATH']}",
+                       os.path.basename(self.program_path)]
+        return self.with_bin_sh(self.reporting(*command))
+
+    def with_bin_sh(self, command):
+        if self.shell == "-":
+            return command
+        shell_program = self.shell
+        return (f"{self.unshare} sh -c 'mount --bind \"$1\" /bin/sh && shift && exec \"$@\"' "
+                f"sh {shlex.quote(shell_program)} {command}")
+
+    # What the cases see.
+
+    def pid(self):
+        within(10, lambda: os.path.exists(self.pid_file) and os.path.getsize(self.pid_file) > 0)
+        with open(self.pid_file, encoding="utf-8") as pid_file:
+            return int(pid_file.read())
+
+    def ends(self, expected):
+        """The command ends, as EXPECTED says (an exit status, or a signal's
+        name), with the terminal's settings as before, nothing more shown,
+        and a key typed afterwards reaching the shell."""
+        status = self.t.ended()
+        if os.path.exists(self.report):
+            with open(self.report, encoding="utf-8") as report:
+                actual = report.read().strip()
+        else:
+            actual = str(status)
+        testlib.expect_equal("how it ended", expected, actual)
+        testlib.expect_equal("terminal settings after", self.t.settings_before, self.t.settings())
+        testlib.expect_equal("shown after the end", b"", self.t.rest_shown())
+        testlib.expect_equal("keys that reached the shell", "z", self.t.keys_left())
+
+    def stopped_with_terminal_back(self):
+        """The shell sees the job stopped, and the terminal has its settings
+        back (from the stand-in, which may stop a moment after the rest of
+        the job)."""
+        self.t.stopped()
+        if not within(10, lambda: self.t.settings() == self.t.settings_before):
+            testlib.fail(f"terminal settings while stopped: {self.t.settings()}")
+
+    def check_bin_sh(self):
+        """The program's pause runs under the shell meant: in the program's
+        mount namespace, /bin/sh, which system() starts, is that shell's
+        program."""
+        if self.shell == "-":
+            return
+        expected = os.stat(os.path.realpath(self.shell))
+        program = self.t.process("copy_demo")
+        try:
+            actual = os.stat(f"/proc/{program}/root/bin/sh")
+        except OSError:
+            testlib.fail("the program's /bin/sh was not found")
+            return
+        if (actual.st_dev, actual.st_ino) != (expected.st_dev, expected.st_ino):
+            testlib.fail(f"the program's /bin/sh is not {self.shell}")
+
+
+# The cases. Each is what a user does and sees.
+
+def key(c):
+    c.t.run(c.stand_in())
+    c.t.shows(PROMPT[:-2])
+    c.t.press(KEY)
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def arrow_key(c):
+    """An arrow key sends three bytes: taken whole, as one key."""
+    c.t.run(c.stand_in())
+    c.t.shows(PROMPT[:-2])
+    c.t.press("\x1b[A")
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def ended_by(keys_or_signal, expected):
+    """At the prompt, a key that sends a signal, or a signal from elsewhere:
+    the terminal back, the line ended, and the stand-in dies of it."""
+    def case(c):
+        c.t.run(c.stand_in())
+        c.t.shows(PROMPT[:-2])
+        if isinstance(keys_or_signal, str):
+            c.t.press(keys_or_signal)
+        else:
+            os.kill(c.pid(), keys_or_signal)
+        c.t.shows(LINE_END)
+        c.ends(expected)
+    return case
+
+
+def stray_continue(c):
+    """A SIGCONT without a stop changes nothing: no new prompt."""
+    c.t.run(c.stand_in())
+    c.t.shows(PROMPT[:-2])
+    os.kill(c.pid(), signal.SIGCONT)
+    time.sleep(0.2)
+    c.t.press(KEY)
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def continue_after_key(c):
+    """A SIGCONT as the key ends the wait: the terminal is back as before."""
+    c.t.run(c.stand_in())
+    c.t.shows(PROMPT[:-2])
+    pid = c.pid()
+    c.t.press(KEY)
+    try:
+        os.kill(pid, signal.SIGCONT)
+    except ProcessLookupError:
+        pass
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def suspend_and_continue(c):
+    """Ctrl-Z: the stand-in, as the job itself, puts the terminal back before
+    the shell sees it stopped; fg: a new prompt, one key."""
+    c.t.run(shlex.quote(c.pause))
+    c.t.shows(PROMPT[:-2])
+    c.t.press(CTRL_Z)
+    c.t.shows(LINE_END)
+    c.stopped_with_terminal_back()
+    c.t.fg()
+    c.t.shows(PROMPT[:-2])
+    c.t.press(KEY)
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def suspend_twice(c):
+    c.t.run(shlex.quote(c.pause))
+    c.t.shows(PROMPT[:-2])
+    for _ in range(2):
+        c.t.press(CTRL_Z)
+        c.t.shows(LINE_END)
+        c.stopped_with_terminal_back()
+        c.t.fg()
+        c.t.shows(PROMPT[:-2])
+    c.t.press(KEY)
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def continue_then_suspend(c):
+    """A stray SIGCONT to the job, then Ctrl-Z: it still stops."""
+    c.t.run(shlex.quote(c.pause))
+    c.t.shows(PROMPT[:-2])
+    os.killpg(c.t.foreground_group(), signal.SIGCONT)
+    time.sleep(0.2)
+    c.t.press(CTRL_Z)
+    c.t.shows(LINE_END)
+    c.stopped_with_terminal_back()
+    c.t.fg()
+    c.t.shows(PROMPT[:-2])
+    c.t.press(KEY)
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def continued_before_it_stops(c):
+    """SIGTSTP, then SIGCONT, both taken before the stand-in can stop, as when
+    fg comes at once after Ctrl-Z: it puts the terminal back, ends the line
+    and waits again with a new prompt, without stopping (no one would
+    continue it). Ctrl-S holds its output meanwhile, so that it cannot get
+    past the line end before the SIGCONT has come."""
+    c.t.run(c.stand_in())
+    c.t.shows(PROMPT[:-2])
+    pid = c.pid()
+    c.t.press(CTRL_S)
+    for number in (signal.SIGTSTP, signal.SIGCONT):
+        os.kill(pid, number)
+        if not within(10, lambda number=number: signal_taken(pid, number)):
+            testlib.fail(f"signal {number} stayed pending")
+    c.t.press(CTRL_Q)
+    c.t.shows(LINE_END + PROMPT[:-2])
+    c.t.press(KEY)
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def stopped_from_outside(command, shown_first=b""):
+    """SIGSTOP to the whole job from elsewhere; while stopped, the terminal set
+    as a shell sets it for itself (echo, whole lines); fg: the stand-in sets
+    its one-key mode again, without a new prompt."""
+    def case(c):
+        c.t.run(command(c))
+        c.t.shows(shown_first + PROMPT[:-2])
+        os.killpg(c.t.foreground_group(), signal.SIGSTOP)
+        c.t.stopped()
+        c.t.set_settings(c.t.settings_before)
+        c.t.fg()
+        if not within(10, c.t.in_one_key_mode):
+            testlib.fail("not in one-key mode again after fg")
+        c.t.press(KEY)
+        c.t.shows(LINE_END)
+        c.ends("0")
+    return case
+
+
+def without_job_control(command, shown_first=b""):
+    """Ctrl-Z where no shell does job control: the system discards the stop,
+    and the stand-in waits again, with a new prompt."""
+    def case(c):
+        c.t.run(command(c))
+        c.t.shows(shown_first + PROMPT[:-2])
+        c.t.press(CTRL_Z)
+        c.t.shows(LINE_END + PROMPT[:-2])
+        c.t.press(KEY)
+        c.t.shows(LINE_END)
+        c.ends("0")
+    return case
+
+
+def output_to_file(c):
+    """Output to a file, the key from the terminal: the terminal shows
+    nothing, the file holds the prompt and its line end."""
+    shown = os.path.join(testlib.scratch, "file")
+    c.t.run(c.reporting("sh", "-c", 'exec "$1" >"$2"', "sh", c.pause, shown))
+    prompt_written = testlib.expected_text("expected_prompt.txt")[:-1]
+
+    def prompt_in_file():
+        with open(shown, "rb") as file:
+            return file.read() == prompt_written
+    if not within(30, lambda: os.path.exists(shown) and prompt_in_file()):
+        testlib.fail("no prompt in the file")
+    c.t.press(KEY)
+    c.ends("0")
+    with open(shown, "rb") as file:
+        testlib.expect_equal("the file", testlib.expected_text("expected_prompt.txt"), file.read())
+
+
+def output_gone(c):
+    """Its output a pipe whose reader has gone: it dies of SIGPIPE, the
+    terminal back."""
+    fifo = os.path.join(testlib.scratch, "fifo")
+    os.mkfifo(fifo)
+    c.t.run(c.reporting("sh", "-c", '(: <"$2") & exec >"$2"; wait; exec "$1"', "sh", c.pause, fifo))
+    c.ends("SIGPIPE")
+
+
+def program_key(c):
+    c.t.run(c.program())
+    c.t.shows(SIX_LINES + PROMPT[:-2])
+    c.check_bin_sh()
+    c.t.press(KEY)
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+def program_interrupt(c):
+    """Ctrl-C at the pause ends the program as interrupted."""
+    c.t.run(c.program())
+    c.t.shows(SIX_LINES + PROMPT[:-2])
+    c.check_bin_sh()
+    c.t.press(CTRL_C)
+    c.t.shows(LINE_END)
+    c.ends("SIGINT")
+
+
+def program_suspend(at_once):
+    """Ctrl-Z at the program's pause: the terminal back while stopped; fg (at
+    leisure, or as soon as the shell sees the job stopped): a new prompt."""
+    def case(c):
+        c.t.run(c.program())
+        c.t.shows(SIX_LINES + PROMPT[:-2])
+        c.check_bin_sh()
+        c.t.press(CTRL_Z)
+        if at_once:
+            c.t.stopped()
+        else:
+            c.stopped_with_terminal_back()
+            within(10, lambda: any(name == "Pause" and state == "T"
+                                   for _, name, state, _ in c.t.processes()))
+        c.t.fg()
+        c.t.shows(LINE_END + PROMPT[:-2])
+        c.t.press(KEY)
+        c.t.shows(LINE_END)
+        c.ends("0")
+    return case
+
+
+def program_output_gone(c):
+    """The program's output a pipe whose reader reads the six lines and goes
+    before the pause starts: the program ends with 0, the terminal as before."""
+    gate = os.path.join(testlib.scratch, "gate")
+    os.mkdir(gate)
+    reader_gone = os.path.join(testlib.scratch, "reader-gone")
+    with open(os.path.join(gate, "Pause"), "w", encoding="utf-8") as script:
+        script.write(f"#!/bin/sh\nuntil [ -e {shlex.quote(reader_gone)} ]; do sleep 0.05; done\n"
+                     f"exec {shlex.quote(c.pause)}\n")
+    os.chmod(os.path.join(gate, "Pause"), 0o755)
+    reader = ('n=0; while [ $n -lt 6 ] && read -r line; do n=$((n + 1)); done; '
+              f'exec <&-; : >{shlex.quote(reader_gone)}')
+    program = c.program(f"{gate}:{os.environ['PATH']}")
+    c.t.run(f"{program} | {{ {reader}; }}")
+    c.ends("0")
+
+
+def bare_path_key(c):
+    """An empty environment whose PATH holds only the stand-in's folder."""
+    c.t.run(c.program(os.path.dirname(c.pause)))
+    c.t.shows(SIX_LINES + PROMPT[:-2])
+    c.check_bin_sh()
+    c.t.press(KEY)
+    c.t.shows(LINE_END)
+    c.ends("0")
+
+
+# name: (the case, runs the program, has job control)
+CASES = {
+    "key": (key, False, True),
+    "interrupt": (ended_by(CTRL_C, "SIGINT"), False, True),
+    "quit": (ended_by(CTRL_BACKSLASH, "SIGQUIT"), False, True),
+    "terminated": (ended_by(signal.SIGTERM, "SIGTERM"), False, True),
+    "hung-up": (ended_by(signal.SIGHUP, "SIGHUP"), False, True),
+    "stray-continue": (stray_continue, False, True),
+    "arrow-key": (arrow_key, False, True),
+    "suspend-and-continue": (suspend_and_continue, False, True),
+    "output-to-file": (output_to_file, False, True),
+    "output-gone": (output_gone, False, True),
+    "without-job-control": (without_job_control(Case.stand_in), False, False),
+    "stopped-from-outside": (stopped_from_outside(Case.stand_in), False, True),
+    "continued-before-it-stops": (continued_before_it_stops, False, True),
+    "suspend-twice": (suspend_twice, False, True),
+    "continue-then-suspend": (continue_then_suspend, False, True),
+    "continue-after-key": (continue_after_key, False, True),
+    "program-key": (program_key, True, True),
+    "program-interrupt": (program_interrupt, True, True),
+    "program-suspend": (program_suspend(at_once=False), True, True),
+    "program-suspend-at-once": (program_suspend(at_once=True), True, True),
+    "program-output-gone": (program_output_gone, True, True),
+    "bare-path-key": (bare_path_key, True, True),
+    "program-without-job-control": (without_job_control(Case.program, SIX_LINES), True, False),
+    "program-stopped-from-outside": (stopped_from_outside(Case.program, SIX_LINES), True, True),
+}
+
+
+def main(arguments):
+    if arguments[1:] == ["--list"]:
+        for name, (_, runs_program, _) in CASES.items():
+            print(name, "program" if runs_program else "stand-in")
+        return
+    testlib.start()
+    name = arguments[1]
+    test, runs_program, job_control = CASES[name]
+    del arguments[1]
+    shell = arguments[4] if len(arguments) > 4 else "-"
+    unshare = arguments[5] if len(arguments) > 5 else "-"
+    if shell != "-" and unshare == "-":
+        testlib.skip(arguments[6] if len(arguments) > 6 else "no unshare given")
+    if not runs_program and shell != "-":
+        testlib.fail("the stand-in's own cases run under no other shell")
+        testlib.finish()
+    testlib.case_name = name
+    if not os.path.exists("/dev/ptmx"):
+        testlib.skip("no pseudo-terminal here")
+    case = Case(arguments, job_control)
+    try:
+        test(case)
+    except Exception as error:  # pylint: disable=broad-except # reported; the test fails
+        testlib.fail(f"the case stopped: {error!r}")
+    finally:
+        case.t.close()
+    testlib.finish()
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,79 @@
+"""What tests/testlib.sh gives the shell tests, for the Python ones: a scratch
+folder that CTest names (made by start(): cleared as the test starts, removed
+at its end, and TMPDIR for whatever the test starts), checks that report each failure and let
+the test go on, skips that say why, and the expected output."""
+
+import atexit
+import os
+import shutil
+import sys
+import tempfile
+
+TEST_DIR = os.path.dirname(os.path.abspath(__file__))
+
+
+def _make_scratch():
+    named = os.environ.get("COPY_DEMO_SCRATCH")
+    if not named:
+        return tempfile.mkdtemp(prefix="copy_demo_test.")
+    shutil.rmtree(named, ignore_errors=True)
+    os.makedirs(os.path.dirname(named), exist_ok=True)
+    os.mkdir(named, 0o700)
+    return named
+
+
+scratch = None
+_failures = []
+case_name = "setup"
+
+
+def start():
+    """Makes the test's scratch folder, $scratch."""
+    global scratch  # pylint: disable=global-statement # the one scratch folder of the test
+    scratch = _make_scratch()
+    atexit.register(shutil.rmtree, scratch, True)
+    os.mkdir(os.path.join(scratch, "tmp"))
+    os.environ["TMPDIR"] = os.path.join(scratch, "tmp")
+
+
+def fail(message):
+    """Reports a failed check of the current case; the test goes on."""
+    print(f"FAIL {case_name}: {message}", file=sys.stderr, flush=True)
+    _failures.append(case_name)
+
+
+def expect_equal(what, expected, actual):
+    if expected != actual:
+        fail(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def skip(reason):
+    """Ends the test as skipped (exit status 77), saying why; where every test
+    is required (COPY_DEMO_REQUIRE_ALL_TESTS), fails instead."""
+    if os.environ.get("COPY_DEMO_REQUIRE_ALL_TESTS"):
+        print(f"FAIL: cannot run here, and every test is required: {reason}", file=sys.stderr)
+        sys.exit(1)
+    print(f"skipped: {reason}")
+    named = os.environ.get("COPY_DEMO_SCRATCH")
+    if named:
+        notes = os.path.join(os.path.dirname(named), "..", "skipped")
+        os.makedirs(notes, exist_ok=True)
+        test = os.path.basename(named)
+        with open(os.path.join(notes, test), "w", encoding="utf-8") as note:
+            note.write(f"{test}: {reason}\n")
+    sys.exit(77)
+
+
+def finish():
+    if _failures:
+        print(f"{len(_failures)} check(s) failed", file=sys.stderr)
+        sys.exit(1)
+    print("all checks passed")
+    sys.exit(0)
+
+
+def expected_text(name):
+    """A record of the expected output, as bytes: expected_output.txt (the six
+    lines) or expected_prompt.txt (the pause's prompt and its line end)."""
+    with open(os.path.join(TEST_DIR, name), "rb") as record:
+        return record.read()
