@@ -30,7 +30,7 @@ grep -q 'not found' "$scratch/err" && fail "make run says: $(cat "$scratch/err")
 # A packager's compiler: with clang, make package makes both Linux packages,
 # their programs built by clang. The .deb's tests are not run (nocheck):
 # they are the release build's, run elsewhere.
-case_name=package-with-clang
+case_name=clang-package
 if ! command -v clang++ >/dev/null; then
     left_out "$case_name" 'clang++ not found'
 elif ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then

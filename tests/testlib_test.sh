@@ -78,6 +78,7 @@ c++ -O2 -c "$scratch/a.cpp" -o "$scratch/a.o"'
         >/dev/null 2>&1 &
     group=$!
     # Killed once the compiler has written a temporary file, wherever.
+    # shellcheck disable=SC2016 # expanded by the sh -c
     within 60 sh -c 'ls -A "$1" "$2" 2>/dev/null | grep -q "^cc"' sh \
         "$scratch/compiling/tmp" "$scratch/outer-tmp" ||
         fail 'the compiler wrote no temporary file'
