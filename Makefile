@@ -10,10 +10,11 @@ CMAKE       ?= cmake
 CTEST       ?= ctest
 CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
-# Build jobs: one per core. The quick tests mostly wait (for a terminal, a
-# key, a signal to land), so make test runs eight of them per core.
+# Build jobs: one per core. make test runs two tests per core: on the 2-core
+# machine CONTRIBUTING.md names, that was quickest (one per core leaves the
+# cores idle while tests wait for a terminal; more contend for them).
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 8)))
+TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 2)))
 
 # Every preset builds in build/PRESET; make run finds the program in release's.
 RELEASE_DIR := build/release

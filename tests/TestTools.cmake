@@ -42,12 +42,14 @@ find_program(COPY_DEMO_TOOL_import import)
 find_program(COPY_DEMO_TOOL_convert convert)
 find_program(COPY_DEMO_TOOL_tesseract tesseract)
 # pexpect drives the terminal tests: python3 must import it (Debian's
-# python3-pexpect).
+# python3-pexpect). The tests run the interpreter itself, not a wrapper that
+# PATH may name python3 (pyenv's shim costs more than a test's own work).
 if(COPY_DEMO_TOOL_python3)
-    execute_process(COMMAND ${COPY_DEMO_TOOL_python3} -c "import pexpect"
-        RESULT_VARIABLE pexpect_missing OUTPUT_QUIET ERROR_QUIET)
-    if(pexpect_missing EQUAL 0)
-        set(COPY_DEMO_TOOL_pexpect ${COPY_DEMO_TOOL_python3})
+    execute_process(COMMAND ${COPY_DEMO_TOOL_python3} -c "import pexpect, sys; print(sys.executable)"
+        RESULT_VARIABLE pexpect_missing OUTPUT_VARIABLE python_executable
+        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(pexpect_missing EQUAL 0 AND EXISTS "${python_executable}")
+        set(COPY_DEMO_TOOL_pexpect ${python_executable})
     endif()
 endif()
 # The shells that serve as /bin/sh somewhere (dash on Debian, bash on Fedora,
@@ -125,7 +127,7 @@ function(copy_demo_add_test name script)
     # A script is run by sh, or by python3 where it is one of Python's.
     set(runner ${COPY_DEMO_SH})
     if(script MATCHES "\\.py$")
-        set(runner ${COPY_DEMO_TOOL_python3})
+        set(runner ${COPY_DEMO_TOOL_pexpect})
     endif()
     add_test(NAME ${name}
         COMMAND ${runner} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})

@@ -13,9 +13,13 @@ stand_in_dir=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-# render PAGE: PAGE as man shows it, in plain ASCII, each paragraph on one line.
+# render PAGE: PAGE as man shows it, in plain ASCII, each paragraph on one
+# line; rendered once (man's warnings in $scratch/PAGE.warnings), as groff
+# takes most of the test's time.
 render() {
-    LC_ALL=C MANWIDTH=1000 man -l "$man_dir/$1" 2>"$scratch/$1.warnings" | col -bx
+    [ -e "$scratch/$1.rendered" ] ||
+        LC_ALL=C MANWIDTH=1000 man -l "$man_dir/$1" 2>"$scratch/$1.warnings" | col -bx >"$scratch/$1.rendered"
+    cat "$scratch/$1.rendered"
 }
 
 case_name=copy_demo.1-output

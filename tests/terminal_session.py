@@ -23,7 +23,9 @@ TIMEOUT = 30
 # The shell on the terminal. After each command it reports "ended STATUS" or,
 # if the command's job is stopped, "stopped". The order "left" reads the keys
 # typed after the command ended, which must reach the shell, not a reader the
-# command left behind.
+# command left behind; then the shell shows END_MARK, after all that the
+# command showed.
+END_MARK = "<end of case>"
 _SHELL = r"""
 [ "$JOB_CONTROL" = yes ] && set -m || set +m
 trap : INT QUIT
@@ -36,7 +38,14 @@ while IFS= read -r order <&4; do
     case $order in
     'run '*) eval "${order#run }"; report $? ;;
     fg) fg >/dev/null; report $? ;;
-    left) stty -echo; IFS= read -r keys; stty echo; echo "left $keys" >&3 ;;
+    left)
+        stty -echo
+        echo reading >&3
+        IFS= read -r keys
+        stty echo
+        echo "left $keys" >&3
+        printf %s "$END_MARK"
+        ;;
     esac
 done
 """
@@ -52,7 +61,7 @@ class Session:
             if os.path.exists(fifo):
                 os.unlink(fifo)
             os.mkfifo(fifo)
-        shell_env = dict(env or os.environ, ORDERS=orders, EVENTS=events,
+        shell_env = dict(env or os.environ, ORDERS=orders, EVENTS=events, END_MARK=END_MARK,
                          JOB_CONTROL="yes" if job_control else "no")
         self.terminal = pexpect.spawn("/bin/sh", ["-c", _SHELL], env=shell_env,
                                       timeout=TIMEOUT, dimensions=(24, 200))
@@ -101,24 +110,22 @@ class Session:
         """Types z and Enter, and returns what the shell read of the keys
         typed since the command ended."""
         self._orders.write("left\n")
+        self._event("reading", "the shell did not read")
         self.press("z\r")
         return self._event(r"left (.*)", "the shell read no keys").group(1).decode()
 
-    def rest_shown(self):
-        """Whatever the terminal has shown that no check has read yet."""
-        try:
-            self.terminal.expect(pexpect.TIMEOUT, timeout=0.2)
-        except pexpect.EOF:
-            pass
-        rest = self.terminal.before or b""
-        self.transcript += rest
-        return rest
+    def shown_at_the_end(self):
+        """What the terminal showed after all that the checks have read, up to
+        the shell's end mark (once keys_left has asked for it)."""
+        self.terminal.expect_exact(END_MARK.encode())
+        self.transcript += self.terminal.before
+        return self.terminal.before
 
     def _event(self, pattern, failure):
         try:
             self._events.expect(pattern.encode() + rb"\n")
         except (pexpect.TIMEOUT, pexpect.EOF):
-            testlib.fail(f"{failure}; the terminal showed {self.transcript + self.rest_shown()!r}")
+            testlib.fail(f"{failure}; the terminal showed {self.transcript + self.terminal.buffer!r}")
             raise
         return self._events.match
 

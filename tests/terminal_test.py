@@ -23,7 +23,6 @@ import os
 import shlex
 import signal
 import sys
-import time
 
 import testlib
 from terminal_session import Session, on_terminal, signal_taken, within
@@ -96,8 +95,8 @@ class Case:
             actual = str(status)
         testlib.expect_equal("how it ended", expected, actual)
         testlib.expect_equal("terminal settings after", self.t.settings_before, self.t.settings())
-        testlib.expect_equal("shown after the end", b"", self.t.rest_shown())
         testlib.expect_equal("keys that reached the shell", "z", self.t.keys_left())
+        testlib.expect_equal("shown after the end", b"", self.t.shown_at_the_end())
 
     def stopped_with_terminal_back(self):
         """The shell sees the job stopped, and the terminal has its settings
@@ -162,8 +161,10 @@ def stray_continue(c):
     """A SIGCONT without a stop changes nothing: no new prompt."""
     c.t.run(c.stand_in())
     c.t.shows(PROMPT[:-2])
-    os.kill(c.pid(), signal.SIGCONT)
-    time.sleep(0.2)
+    pid = c.pid()
+    os.kill(pid, signal.SIGCONT)
+    if not within(10, lambda: signal_taken(pid, signal.SIGCONT)):
+        testlib.fail("the SIGCONT stayed pending")
     c.t.press(KEY)
     c.t.shows(LINE_END)
     c.ends("0")
@@ -216,8 +217,10 @@ def continue_then_suspend(c):
     """A stray SIGCONT to the job, then Ctrl-Z: it still stops."""
     c.t.run(shlex.quote(c.pause))
     c.t.shows(PROMPT[:-2])
+    pid = c.t.process("Pause")
     os.killpg(c.t.foreground_group(), signal.SIGCONT)
-    time.sleep(0.2)
+    if not within(10, lambda: signal_taken(pid, signal.SIGCONT)):
+        testlib.fail("the SIGCONT stayed pending")
     c.t.press(CTRL_Z)
     c.t.shows(LINE_END)
     c.stopped_with_terminal_back()
