@@ -41,15 +41,28 @@ find_program(COPY_DEMO_TOOL_xdotool xdotool)
 find_program(COPY_DEMO_TOOL_import import)
 find_program(COPY_DEMO_TOOL_convert convert)
 find_program(COPY_DEMO_TOOL_tesseract tesseract)
-# pexpect drives the terminal tests: python3 must import it (Debian's
-# python3-pexpect). The tests run the interpreter itself, not a wrapper that
-# PATH may name python3 (pyenv's shim costs more than a test's own work).
+# Python: the tests run the interpreter itself, not a wrapper that PATH may
+# name python3 (pyenv's shim costs more than most tests' own work).
+# COPY_DEMO_TOOL_pexpect is that interpreter where it imports pexpect
+# (Debian's python3-pexpect), which drives the terminal tests.
 if(COPY_DEMO_TOOL_python3)
-    execute_process(COMMAND ${COPY_DEMO_TOOL_python3} -c "import pexpect, sys; print(sys.executable)"
-        RESULT_VARIABLE pexpect_missing OUTPUT_VARIABLE python_executable
-        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(pexpect_missing EQUAL 0 AND EXISTS "${python_executable}")
-        set(COPY_DEMO_TOOL_pexpect ${python_executable})
+    execute_process(COMMAND ${COPY_DEMO_TOOL_python3} -c [[
+import sys
+print(sys.executable)
+try:
+    import pexpect
+    print("pexpect")
+except ImportError:
+    pass
+]]
+        OUTPUT_VARIABLE python_found ERROR_QUIET)
+    string(REPLACE "\n" ";" python_found "${python_found}")
+    list(GET python_found 0 python_executable)
+    if(EXISTS "${python_executable}")
+        set(COPY_DEMO_TOOL_python3 ${python_executable})
+        if("pexpect" IN_LIST python_found)
+            set(COPY_DEMO_TOOL_pexpect ${python_executable})
+        endif()
     endif()
 endif()
 # The shells that serve as /bin/sh somewhere (dash on Debian, bash on Fedora,

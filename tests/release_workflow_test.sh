@@ -4,9 +4,10 @@
 # release, which waits for them all, alone may write, downloads the packages
 # under the name the linux job uploaded them by, and runs both checks before
 # gh release create; the linux job passes the project's home page.
-# Usage: release_workflow_test.sh SOURCE_DIR
+# Usage: release_workflow_test.sh SOURCE_DIR PYTHON3
 set -u
 source_dir=$1
+python3=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -24,7 +25,7 @@ gh release create with TAG=v1.2.3, files dist/*
 linux job passes: COPY_DEMO_HOMEPAGE_URL=https://github.com/owner/copy_demo
 check_release_tag.sh reads TAG=v1.2.3
 EXPECTED
-python3 "$test_dir/release_workflow.py" "$source_dir/.github/workflows/ci.yml" v1.2.3 \
+"$python3" "$test_dir/release_workflow.py" "$source_dir/.github/workflows/ci.yml" v1.2.3 \
     >"$scratch/reading" 2>&1
 expect_status 0 $?
 expect_bytes 'what a push of v1.2.3 runs' "$scratch/expected" "$scratch/reading"
