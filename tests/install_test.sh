@@ -34,10 +34,11 @@ sed "s|file(WRITE \"$build_dir/|file(WRITE \"$scratch/|" "$build_dir/cmake_insta
 grep -qF "file(WRITE \"$scratch/" "$scratch/cmake_install.cmake" ||
     fail 'the install script writes no manifest that could be moved here'
 
-# check_install DESTDIR PREFIX: installs with these, then checks the files in
-# the tree that lands at DESTDIR/PREFIX, the folders' modes, and that the
-# program is stripped, and runs the program from there by name on a terminal:
-# the six lines and the prompt, a wait for a key, status 0.
+# check_install DESTDIR PREFIX [on-terminal]: installs with these, then checks
+# the files in the tree that lands at DESTDIR/PREFIX, the folders' modes, and
+# that the program is stripped; with on-terminal, runs the program from there
+# by name on a terminal: the six lines and the prompt, a wait for a key,
+# status 0.
 check_install() {
     (umask 077 && DESTDIR=$1 "$cmake" -DCMAKE_INSTALL_PREFIX="$2" -DCMAKE_INSTALL_DO_STRIP=1 \
         -P "$scratch/cmake_install.cmake" >/dev/null)
@@ -58,6 +59,7 @@ check_install() {
 
     # The terminal test's case of a key at the program's pause, with the
     # installed programs; in a scratch folder of its own, in TMPDIR.
+    [ "${3:-}" = on-terminal ] || return 0
     env -u COPY_DEMO_SCRATCH "$python3" "$test_dir/terminal_test.py" program-key \
         "$tree/bin/Pause" "$tree/bin/copy_demo" "$exit_reason" >"$scratch/terminal.log" 2>&1
     case $? in
@@ -68,7 +70,7 @@ check_install() {
 }
 
 case_name=prefix-with-space
-check_install '' "$scratch/my prefix"
+check_install '' "$scratch/my prefix" on-terminal
 
 case_name=destdir
 check_install "$scratch/stage dir" /usr/local

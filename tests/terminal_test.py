@@ -12,8 +12,7 @@ cases again under each other common /bin/sh (terminal.SHELL.CASE), which the
 program's system() starts: a mount namespace of the case's own puts SHELL at
 /bin/sh.
 
-Usage: terminal_test.py --list
-       terminal_test.py CASE PAUSE PROGRAM EXIT_REASON [SHELL UNSHARE NO_UNSHARE_REASON]
+Usage: terminal_test.py CASE PAUSE PROGRAM EXIT_REASON [SHELL UNSHARE NO_UNSHARE_REASON]
   SHELL    the shell's program to put at /bin/sh, or - for the system's own
   UNSHARE  the command that makes a mount namespace, or - where none can be
            made here: the case then skips, NO_UNSHARE_REASON its reason
@@ -380,7 +379,8 @@ def bare_path_key(c):
     c.ends("0")
 
 
-# name: (the case, runs the program, has job control)
+# name: (the case, runs the program, has job control); CMake registers a test
+# for each row.
 CASES = {
     "key": (key, False, True),
     "interrupt": (ended_by(CTRL_C, "SIGINT"), False, True),
@@ -410,10 +410,6 @@ CASES = {
 
 
 def main(arguments):
-    if arguments[1:] == ["--list"]:
-        for name, (_, runs_program, _) in CASES.items():
-            print(name, "program" if runs_program else "stand-in")
-        return
     testlib.start()
     name = arguments[1]
     test, runs_program, job_control = CASES[name]

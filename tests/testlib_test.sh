@@ -83,7 +83,7 @@ c++ -O2 -c "$scratch/a.cpp" -o "$scratch/a.o"'
         "$scratch/compiling/tmp" "$scratch/outer-tmp" ||
         fail 'the compiler wrote no temporary file'
     kill -s KILL -- "-$group"
-    wait "$group"
+    wait "$group" 2>/dev/null
     left=$(ls -A "$scratch/outer-tmp")
     [ -z "$left" ] || fail "left in TMPDIR: $left"
 else
