@@ -13,6 +13,19 @@ include(GNUInstallDirs)
 # package: noted here, opened once the last file is installed (CMakeLists.txt).
 include(${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake)
 
+# The program's output as the tests record it (tests/expected_output.txt, the
+# six lines; tests/expected_prompt.txt, the pause's prompt), for the documents
+# that show it: the manual pages and the packages' READMEs get it here, so
+# that none of them holds a copy written by hand. Each ends without a line
+# end; the _INDENTED form has four blanks before each line.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    tests/expected_output.txt tests/expected_prompt.txt)
+file(READ tests/expected_output.txt COPY_DEMO_OUTPUT)
+file(READ tests/expected_prompt.txt COPY_DEMO_PROMPT)
+string(REGEX REPLACE "\n$" "" COPY_DEMO_PROMPT "${COPY_DEMO_PROMPT}")
+string(APPEND COPY_DEMO_OUTPUT "${COPY_DEMO_PROMPT}")
+string(REPLACE "\n" "\n    " COPY_DEMO_OUTPUT_INDENTED "    ${COPY_DEMO_OUTPUT}")
+
 if(PROJECT_HOMEPAGE_URL)
     set(COPY_DEMO_PROJECT_LINE
         "The project, with its tests and documentation, is at ${PROJECT_HOMEPAGE_URL}")
@@ -47,15 +60,18 @@ copy_demo_note_new_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
 
 install(TARGETS copy_demo pause_stand_in RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
-# Manual pages are installed compressed, as Debian requires; gzip -n leaves the
-# name and time out of the header, so a page is the same at every build.
+# Manual pages are made from their templates in man/, with the output above,
+# into man/ of the build folder, and installed compressed, as Debian requires;
+# gzip -n leaves the name and time out of the header, so a page is the same
+# at every build.
 find_program(COPY_DEMO_GZIP gzip REQUIRED)
-file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/man)
 foreach(page copy_demo.1 Pause.1)
-    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
+    set(made ${CMAKE_CURRENT_BINARY_DIR}/man/${page})
+    configure_file(man/${page}.in ${made} @ONLY)
+    set(compressed ${made}.gz)
     add_custom_command(OUTPUT ${compressed}
-        COMMAND ${COPY_DEMO_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/man/${page} > ${compressed}
-        DEPENDS ${PROJECT_SOURCE_DIR}/man/${page}
+        COMMAND ${COPY_DEMO_GZIP} -9 -n -c ${made} > ${compressed}
+        DEPENDS ${made}
         COMMENT "Compressing the manual page ${page}")
     list(APPEND compressed_pages ${compressed})
 endforeach()

@@ -1,14 +1,16 @@
 #!/bin/sh
 # The documents' copies of what the program prints are the program's output as
 # tests/expected_output.txt and tests/expected_prompt.txt hold it, the one
-# place where it is written down for the tests: the README's Output block and
-# the first column of its table, the packages' READMEs (POSIX and Windows,
-# its numbered list too). Trailing blanks aside, which a document may drop.
-# And the licence that each names is LICENSE's.
-# (copy_demo(1)'s OUTPUT section is the manual test's.)
-# Usage: docs_output_test.sh SOURCE_DIR
+# place where it is written down: the README's Output block and the first
+# column of its table, written by hand, trailing blanks aside, which a
+# document may drop. The manual pages and the packages' READMEs get it from
+# there when the project is configured: no file under man/ or packaging/
+# holds a line of it, and the README that this build made shows it. And the
+# licence that each document names is LICENSE's.
+# Usage: docs_output_test.sh SOURCE_DIR BUILD_DIR
 set -u
 source_dir=$1
+build_dir=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -31,23 +33,11 @@ case_name=README.md-table
 sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$source_dir/README.md" | sed 's/ *$//' >"$scratch/shown"
 expect_bytes "the first column of README.md's table" "$scratch/expected" "$scratch/shown"
 
-case_name=posix-readme
-block_after "$source_dir/packaging/posix/README.md.in" 'It prints' | sed 's/ *$//' >"$scratch/shown"
-expect_bytes "packaging/posix/README.md.in's block" "$scratch/expected" "$scratch/shown"
-
-case_name=windows-readme
-windows_readme=$source_dir/packaging/windows/README.txt.in
-sed -n '/^What it prints$/,/^1\. /s/^    \(.*\)$/\1/p' "$windows_readme" | sed 's/ *$//' >"$scratch/shown"
-expect_bytes "packaging/windows/README.txt.in's block" "$scratch/expected" "$scratch/shown"
-# The numbered list names each of the six lines, or its end after "...".
-sed -n 's/^[1-6]\. \(.*\) - .*/\1/p' "$windows_readme" >"$scratch/named"
-head -n 6 "$scratch/expected" | paste -d '|' - "$scratch/named" | while IFS='|' read -r line named; do
-    case $named in
-    "$line") ;;
-    '... '*) [ "${line%"${named#... }"}" != "$line" ] || fail "the list names '$named' for '$line'" ;;
-    *) fail "the list names '$named' for '$line'" ;;
-    esac
-done
+case_name=made-from-the-record
+(cd "$source_dir" && grep -rnF -f "$scratch/expected" man packaging) >"$scratch/copies"
+[ -s "$scratch/copies" ] && fail "copies written by hand: $(cat "$scratch/copies")"
+block_after "$build_dir/docs/README.md" 'It prints' | sed 's/ *$//' >"$scratch/shown"
+expect_bytes "the README this build made" "$scratch/expected" "$scratch/shown"
 
 # Every document that names the licence names LICENSE's: "MIT License".
 case_name=licence

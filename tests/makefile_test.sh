@@ -26,6 +26,10 @@ expect_status 0 $?
 grep -v '^make: ' "$scratch/out" | tail -n 7 >"$scratch/shown"
 expect_bytes 'the end of what make run shows' "$scratch/expected" "$scratch/shown"
 grep -q 'not found' "$scratch/err" && fail "make run says: $(cat "$scratch/err")"
+# The README's man -l lines read the pages make run has made.
+for page in copy_demo.1 Pause.1; do
+    [ -f "$copy/build/release/man/$page" ] || fail "make run made no build/release/man/$page"
+done
 
 # A packager's compiler: with clang, make package makes both Linux packages,
 # their programs built by clang. The .deb's tests are not run (nocheck):
