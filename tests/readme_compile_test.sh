@@ -2,8 +2,7 @@
 # The compile lines that the packages' READMEs give, run on the source as the
 # packages ship it: the POSIX README of the archives and of the Debian
 # package (c++ ...), and the Windows README.txt's cl line, its options read
-# as g++'s. Quick, so that a wrong C++ standard in a README fails make test;
-# the packages' own tests run them again on what they hold.
+# as g++'s; the packages' own tests run them again on what they hold.
 # Usage: readme_compile_test.sh SOURCE_DIR BUILD_DIR CXX
 set -u
 source_dir=$1
