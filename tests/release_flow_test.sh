@@ -3,7 +3,8 @@
 # Git repository of its own: the maintainer put in debian/control, the version
 # set in project(), the changelog entry added by the docs' dch line, a commit,
 # the docs' tag. Its packages, built as the hosted CI's linux job builds them
-# (make package and make windows-package, the home page set), pass both of
+# (make package, make windows-package and make package ARCH=arm64, the home
+# page set), pass both of
 # the release job's checks, tools/check_release_tag.sh and
 # tools/check_release_packages.sh; the packages of a local build, made from
 # the same tree without the home page, are refused.
@@ -42,20 +43,24 @@ copy_source "$source_dir" "$repo"
         git commit -qam "copy_demo $version" && eval "$tag_line"
 ) >"$scratch/steps.log" 2>&1 || fail "the docs' steps fail: $(cat "$scratch/steps.log")"
 
-targets=package
-command -v x86_64-w64-mingw32-g++ >/dev/null && targets='package windows-package'
+# The linux job's five packages need MinGW-w64 and the arm64 cross toolchain.
+missing=$(arm64_cross_missing)
+command -v x86_64-w64-mingw32-g++ >/dev/null || missing="$missing no x86_64-w64-mingw32-g++"
+[ -z "$missing" ] || skip "cannot make the five packages of a release here: $missing"
 
-# build NAME [HOME_PAGE]: the packages of a clone of the repository at the tag,
-# in $scratch/NAME/dist, made as the linux job makes them.
+# build NAME [HOME_PAGE [arm64]]: the packages of a clone of the repository at
+# the tag, in $scratch/NAME/dist, made as the linux job makes them: with
+# arm64, all five.
 build() {
     git clone -q --branch "v$version" "$repo" "$scratch/$1" 2>/dev/null
-    # shellcheck disable=SC2086 # one word per target
-    (cd "$scratch/$1" && COPY_DEMO_HOMEPAGE_URL=${2:-} make $targets) >"$scratch/$1.log" 2>&1 ||
-        { fail "make $targets failed:"; tail -n 30 "$scratch/$1.log" >&2; }
+    (
+        cd "$scratch/$1" && export COPY_DEMO_HOMEPAGE_URL="${2:-}" && make package windows-package &&
+            { [ -z "${3:-}" ] || make package ARCH=arm64; }
+    ) >"$scratch/$1.log" 2>&1 || { tail -n 30 "$scratch/$1.log" >&2; abort "making $1's packages failed"; }
 }
 
 case_name=release
-build release https://github.com/jane/copy_demo
+build release https://github.com/jane/copy_demo arm64
 sh "$source_dir/tools/check_release_tag.sh" "v$version" "$scratch/release" >"$scratch/out" 2>&1 ||
     fail "check_release_tag.sh refuses the release: $(cat "$scratch/out")"
 sh "$source_dir/tools/check_release_packages.sh" "$scratch/release/dist" >"$scratch/out" 2>&1 ||

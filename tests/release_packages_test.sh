@@ -4,21 +4,24 @@
 # maintainer and home page pass, also with an older changelog entry signed by
 # a local build's placeholder; a maintainer or address of a local build
 # (example.org), in a package's fields or in the newest changelog entry, a
-# README that says it is a local build, a sum that does not hold, or a file
-# that SHA256SUMS does not list, stop the release, naming the package.
+# README that says it is a local build, a sum that does not hold, a file that
+# SHA256SUMS does not list, a file that is not one of the release's five
+# packages, listed or not, or a missing package, stop the release, naming
+# the file.
 # Usage: release_packages_test.sh SOURCE_DIR
 set -u
 source_dir=$1
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-# make_release NAME MAINTAINER README_LINE: $scratch/NAME holding a .deb, a
-# .tar.gz and a .zip, whose READMEs end with README_LINE, the .deb's fields
-# naming MAINTAINER, and their SHA256SUMS.
+# make_release NAME MAINTAINER README_LINE: $scratch/NAME holding the five
+# packages of a release (the .deb and the .tar.gz for two processors, and
+# the .zip), whose READMEs end with README_LINE, the .debs' fields naming
+# MAINTAINER, and their SHA256SUMS.
 make_release() {
     tree=$scratch/$1.tree
     mkdir -p "$tree/deb/DEBIAN" "$tree/deb/usr/share/doc/copy-demo" "$tree/archive" "$scratch/$1"
-    printf 'Package: copy-demo\nVersion: 1.0.0\nArchitecture: all\nMaintainer: %s\nDescription: test\n test\n' \
+    printf 'Package: copy-demo\nVersion: 1.0.0\nArchitecture: amd64\nMaintainer: %s\nDescription: test\n test\n' \
         "$2" >"$tree/deb/DEBIAN/control"
     printf 'copy_demo\n\n%s\n' "$3" >"$tree/archive/README"
     {
@@ -27,8 +30,13 @@ make_release() {
             'Unreleased local build <unreleased@example.org>'
     } | gzip -n >"$tree/deb/usr/share/doc/copy-demo/changelog.gz"
     cp "$tree/archive/README" "$tree/deb/usr/share/doc/copy-demo/README.md"
-    dpkg-deb --root-owner-group --build "$tree/deb" "$scratch/$1/copy-demo_1.0.0_all.deb" >/dev/null
-    tar -czf "$scratch/$1/copy_demo-1.0.0-Linux-x86_64.tar.gz" -C "$tree" archive
+    for arch in amd64 arm64; do
+        sed -i "s/^Architecture: .*/Architecture: $arch/" "$tree/deb/DEBIAN/control"
+        dpkg-deb --root-owner-group --build "$tree/deb" "$scratch/$1/copy-demo_1.0.0_$arch.deb" >/dev/null
+    done
+    for processor in x86_64 aarch64; do
+        tar -czf "$scratch/$1/copy_demo-1.0.0-Linux-$processor.tar.gz" -C "$tree" archive
+    done
     (cd "$tree" && python3 -m zipfile -c "$scratch/$1/copy_demo-1.0.0-win64.zip" archive)
     (cd "$scratch/$1" && sha256sum -- * >SHA256SUMS)
 }
@@ -41,6 +49,15 @@ make_release bad-sum 'Jane Doe <jane@example.net>' "$release"
 printf 'x' >>"$scratch/bad-sum/copy_demo-1.0.0-Linux-x86_64.tar.gz"
 make_release stray 'Jane Doe <jane@example.net>' "$release"
 echo 'notes' >"$scratch/stray/notes.txt"
+# A stray file listed in SHA256SUMS, as if it were a package: refused all the
+# same, as is a package that is not the release's, and a missing one.
+make_release listed-stray 'Jane Doe <jane@example.net>' "$release"
+echo 'notes' >"$scratch/listed-stray/notes.txt"
+cp "$scratch/listed-stray/copy_demo-1.0.0-win64.zip" "$scratch/listed-stray/copy_demo-0.9.0-win64.zip"
+(cd "$scratch/listed-stray" && rm SHA256SUMS && sha256sum -- * >SHA256SUMS)
+make_release missing 'Jane Doe <jane@example.net>' "$release"
+rm "$scratch/missing/copy-demo_1.0.0_arm64.deb"
+(cd "$scratch/missing" && rm SHA256SUMS && sha256sum -- * >SHA256SUMS)
 
 # Columns: case, exit status, what the message must hold.
 while read -r case_name status message; do
@@ -49,12 +66,16 @@ while read -r case_name status message; do
     grep -qF -e "$message" "$scratch/out" || fail "no '$message' in: $(cat "$scratch/out")"
 done <<'CASES'
 fit                     0  fit to publish
-placeholder-maintainer  1  copy-demo_1.0.0_all.deb: DEBIAN-control holds a placeholder
+placeholder-maintainer  1  copy-demo_1.0.0_amd64.deb: DEBIAN-control holds a placeholder
 placeholder-maintainer  1  usr/share/doc/copy-demo/changelog.gz holds a placeholder
 local-readme            1  copy_demo-1.0.0-win64.zip: archive/README holds a placeholder
 local-readme            1  copy_demo-1.0.0-Linux-x86_64.tar.gz: archive/README holds a placeholder
 bad-sum                 1  SHA256SUMS does not hold
 stray                   1  notes.txt: not listed in SHA256SUMS
+stray                   1  notes.txt: not a package this release makes
+listed-stray            1  notes.txt: not a package this release makes
+listed-stray            1  copy_demo-0.9.0-win64.zip: not a package this release makes
+missing                 1  copy-demo_1.0.0_arm64.deb: missing
 CASES
 
 finish

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Checks the packages that the release job is about to publish, in DIR with
-# their SHA256SUMS: SHA256SUMS lists every file there and nothing else, every
-# sum holds, and no package carries a placeholder: the maintainer or address
+# their SHA256SUMS: DIR holds the five packages a release makes, of one
+# version, and nothing else, listed or not (the .tar.gz and the .deb for
+# x86-64 and for arm64, and the Windows .zip); SHA256SUMS lists every file
+# there and nothing else, every sum holds, and no package carries a
+# placeholder: the maintainer or address
 # of a local build (example.org) in its files or fields, or a README that
 # says it is a local build, not a release. Of a Debian changelog only the
 # newest entry, the release's own, is read: older entries are history, signed
@@ -35,9 +38,24 @@ newest_entry() {
     gzip -dc "$1" | sed -n '1,/^ -- /p'
 }
 
+# The packages a release makes, by name, VERSION standing for the version;
+# each once, and nothing else.
+expected_names='copy-demo_VERSION_amd64.deb copy-demo_VERSION_arm64.deb
+copy_demo-VERSION-Linux-aarch64.tar.gz copy_demo-VERSION-Linux-x86_64.tar.gz
+copy_demo-VERSION-win64.zip'
+version=$(sed -n 's/^copy_demo-\([0-9][0-9.]*[0-9]\)-win64\.zip$/\1/p' "$work/present")
+for name in $expected_names; do
+    echo "$name" | sed "s/VERSION/${version:-VERSION}/"
+done | LC_ALL=C sort >"$work/expected"
+LC_ALL=C comm -13 "$work/expected" "$work/present" | sed 's/$/: not a package this release makes/' >"$work/strays"
+LC_ALL=C comm -23 "$work/expected" "$work/present" | sed 's/$/: missing/' >"$work/missing"
+[ -s "$work/strays" ] && refuse "$(cat "$work/strays")"
+[ -s "$work/missing" ] && refuse "$(cat "$work/missing")"
+
 for package in "$dir"/*; do
     name=${package##*/}
     [ "$name" != SHA256SUMS ] || continue
+    grep -qxF -e "$name" "$work/expected" || continue
     tree=$work/$name
     mkdir "$tree"
     case $name in
@@ -45,7 +63,6 @@ for package in "$dir"/*; do
         dpkg-deb --extract "$package" "$tree" && dpkg-deb --field "$package" >"$tree/DEBIAN-control" ;;
     *.tar.gz) tar -xzf "$package" -C "$tree" ;;
     *.zip) python3 -m zipfile -e "$package" "$tree" ;;
-    *) refuse "$name: not a package this release makes" ;;
     esac || refuse "$name: cannot be unpacked"
     find "$tree" -type f | while read -r file; do
         case $file in
