@@ -166,7 +166,9 @@ without-unshare)
     make_bare_path no-unshare unshare
     configure_native no-unshare
     expect_status 0 $?
-    (cd "$build" && "$ctest" -R '^terminal\.bash\.program-key$') >"$scratch/ctest.log" 2>&1
+    # (Where every test is required, as in CI, the skip would fail: not here.)
+    (cd "$build" && env -u COPY_DEMO_REQUIRE_ALL_TESTS "$ctest" -R '^terminal\.bash\.program-key$') \
+        >"$scratch/ctest.log" 2>&1
     expect_status 0 $?
     grep -q '\*\*\*Skipped' "$scratch/ctest.log" || fail "not skipped: $(cat "$scratch/ctest.log")"
     cat "$build/tests/skipped/terminal.bash.program-key" >"$scratch/reason" 2>/dev/null

@@ -4,13 +4,19 @@
 # and one with a known cppcheck finding, through its CMAKE_CXX_CPPCHECK
 # (tests/lint_fixture), each fail to build, naming the finding. A hook that
 # reports without failing (cppcheck without --error-exitcode) fails this test.
+# And FORMAT_COMMAND, make lint's format check, run in a copy of SOURCE_DIR
+# with a line clang-format would change put in one C or C++ file of each
+# folder that holds them, fails, naming the file.
 # Usage: lint_hooks_test.sh CMAKE GENERATOR CXX CLANG_TIDY_HOOK CPPCHECK_HOOK
+#                           SOURCE_DIR FORMAT_COMMAND...
 set -u
 cmake=$1
 generator=$2
 cxx=$3
 clang_tidy_hook=$4
 cppcheck_hook=$5
+source_dir=$6
+shift 6
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -30,5 +36,23 @@ done <<'CASES'
 clang_tidy_finding  modernize-use-nullptr
 cppcheck_finding    nullPointer
 CASES
+
+tree=$scratch/tree
+copy_source "$source_dir" "$tree"
+while read -r file; do
+    case_name=format:$file
+    cp "$tree/$file" "$scratch/original"
+    echo 'int  badly_formatted ( ) ;' >>"$tree/$file"
+    if (cd "$tree" && "$@") >"$scratch/format.log" 2>&1; then
+        fail "the format check passes: $(cat "$scratch/format.log")"
+    fi
+    grep -qF "$file" "$scratch/format.log" || fail "the format check does not name it: $(cat "$scratch/format.log")"
+    cp "$scratch/original" "$tree/$file"
+done <<'FILES'
+src/copy_demo.cpp
+platform/posix/pause.cpp
+tests/lesson_check.cpp
+tests/exit_reason.c
+FILES
 
 finish
