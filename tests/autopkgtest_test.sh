@@ -1,39 +1,51 @@
 #!/bin/sh
-# Debian's autopkgtest runs debian/tests against the Debian package, as
-# Debian's CI would: the package is built from a copy of the source (without
-# running its tests: nocheck), then installed in a throwaway root, an overlay
-# of this machine's / in a mount namespace of the test's own, which
-# autopkgtest enters as a chroot. Nothing is installed on the machine.
-# Usage: autopkgtest_test.sh SOURCE_DIR UNSHARE NO_UNSHARE_REASON
-#   UNSHARE  the command that makes a mount namespace; "-" where none can be
-#            made here, and then the test skips, NO_UNSHARE_REASON its reason
+# Debian's autopkgtest runs debian/tests against the Debian package in a
+# testbed of Debian's own kind: a minimal Debian 12 root made by mmdebstrap
+# (its essential packages and apt), into which autopkgtest installs only the
+# package and what debian/tests/control names, entered through user
+# namespaces (autopkgtest-virt-unshare). The package is built from a copy of
+# the source, without its tests (nocheck). The tests must pass; and with
+# man-db dropped from the control file's Depends they must fail, as such a
+# testbed has no man: a dependency the tests forget fails here too.
+# Usage: autopkgtest_test.sh SOURCE_DIR
 set -u
 source_dir=$1
-unshare=$2
-[ "$unshare" != - ] || unshare=
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
-[ -n "$unshare" ] || skip "$3"
+
+unshare --map-auto --map-root-user true 2>/dev/null ||
+    skip "autopkgtest-virt-unshare needs unshare --map-auto: newuidmap (uidmap), and this user's range first in /etc/subuid and /etc/subgid (util-linux 2.38 reads only the first)"
 
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 case_name=build
 (DEB_BUILD_OPTIONS=nocheck sh "$source_dir/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \
-    >"$scratch/build.log" 2>&1 ||
-    { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
-copy_source "$source_dir" "$scratch/source"
+    >"$scratch/build.log" 2>&1 || { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
+mmdebstrap --variant=apt --quiet bookworm "$scratch/bookworm.tar" >"$scratch/mmdebstrap.log" 2>&1 ||
+    { cat "$scratch/mmdebstrap.log" >&2; abort 'mmdebstrap made no Debian 12 root'; }
 
-case_name=autopkgtest
-mkdir "$scratch/upper" "$scratch/work" "$scratch/root" "$scratch/out"
-# shellcheck disable=SC2016,SC2086 # expanded by the shell in the namespace; the command's words
-$unshare sh -c '
-    mount -t overlay overlay -o "lowerdir=/,upperdir=$1/upper,workdir=$1/work" "$1/root" &&
-        mount --rbind /dev "$1/root/dev" && mount --rbind /proc "$1/root/proc" &&
-        autopkgtest --output-dir "$1/out" "$1"/debs/*.deb "$1/source/" -- chroot "$1/root"' \
-    sh "$scratch" >"$scratch/autopkgtest.log" 2>&1
-status=$?
+# run_autopkgtest NAME: autopkgtest on the package with the tests of the
+# source in $scratch/NAME, its status in $status and its summary in
+# $scratch/NAME.out/summary. -U: the root's package lists are fetched first.
+run_autopkgtest() {
+    autopkgtest -U --output-dir "$scratch/$1.out" "$scratch"/debs/*.deb "$scratch/$1/" \
+        -- unshare --tarball "$scratch/bookworm.tar" >"$scratch/$1.log" 2>&1
+    status=$?
+}
+
+case_name=installed-program
+copy_source "$source_dir" "$scratch/source"
+run_autopkgtest source
 expect_status 0 "$status"
-[ "$status" -eq 0 ] || tail -n 40 "$scratch/autopkgtest.log" >&2
-grep -q '^installed-program  *PASS' "$scratch/out/summary" 2>/dev/null ||
-    fail "installed-program did not pass: $(cat "$scratch/out/summary" 2>/dev/null)"
+[ "$status" -eq 0 ] || tail -n 40 "$scratch/source.log" >&2
+grep -q '^installed-program  *PASS' "$scratch/source.out/summary" 2>/dev/null ||
+    fail "installed-program did not pass: $(cat "$scratch/source.out/summary" 2>/dev/null)"
+
+case_name=without-man-db
+copy_source "$source_dir" "$scratch/without-man-db"
+sed -i 's/, *man-db//; s/man-db, *//' "$scratch/without-man-db/debian/tests/control"
+grep -q 'man-db' "$scratch/without-man-db/debian/tests/control" && fail 'man-db is still in the control file'
+run_autopkgtest without-man-db
+grep -q '^installed-program  *FAIL' "$scratch/without-man-db.out/summary" 2>/dev/null ||
+    fail "passed without man-db in the testbed: $(cat "$scratch/without-man-db.out/summary" 2>/dev/null)"
 
 finish

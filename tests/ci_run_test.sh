@@ -9,14 +9,16 @@ source_dir=$1
 . "$(dirname "$0")/testlib.sh"
 
 # A tree with .ci/run as it stands, the record of the output that make run
-# must show, and a stub for the ordinary user's run.
+# must show, and stubs for the machine's set-up and the ordinary user's run.
 tree=$scratch/tree
 mkdir -p "$tree/.ci" "$tree/tests" "$scratch/stubs"
 cp "$source_dir/.ci/run" "$tree/.ci/run"
 cp "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" "$tree/tests/"
 calls=$scratch/calls
-# shellcheck disable=SC2016 # expanded by the stubs when they run
-printf '#!/bin/sh\necho "as-ordinary-user $*" >>"%s"\n' "$calls" >"$tree/.ci/as-ordinary-user"
+for stub in setup as-ordinary-user; do
+    # shellcheck disable=SC2016 # expanded by the stubs when they run
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$calls" >"$tree/.ci/$stub"
+done
 
 # make records its call, with LC_ALL; every target that gathers packages
 # leaves $PACKAGES of them listed in dist/SHA256SUMS; make run shows what
@@ -34,14 +36,7 @@ case " \$* " in
     ;;
 esac
 EOF
-# The installs find every package there, and the locale too.
-printf '#!/bin/sh\necho "install ok installed"\n' >"$scratch/stubs/dpkg-query"
-printf '#!/bin/sh\necho arm64\n' >"$scratch/stubs/dpkg"
-printf '#!/bin/sh\necho tr_TR.utf8\n' >"$scratch/stubs/locale"
-for stub in apt-get localedef node npm; do
-    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$calls" >"$scratch/stubs/$stub"
-done
-chmod +x "$scratch/stubs/"*
+chmod +x "$scratch/stubs/make"
 
 # run_ci CI PACKAGES RUN_SHOWS: .ci/run in the tree, its status in $status.
 run_ci() {
@@ -52,8 +47,8 @@ run_ci() {
     status=$?
 }
 
-# In CI: the whole of make check (every test, the linters, the Windows build,
-# the packages), every test required; the arm64 packages and all five
+# In CI: the machine set up first; the whole of make check (every test, the
+# linters, the Windows build, the packages), every test required; the arm64 packages and all five
 # checked; the quick tests in a Turkish locale; the ordinary user's run;
 # make run last.
 case_name=in-ci
@@ -61,6 +56,7 @@ run_ci true 5 program
 expect_status 0 "$status"
 flags='-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON'
 cat >"$scratch/expected" <<EOF
+setup 
 make check CMAKE_FLAGS=$flags
 make package ARCH=arm64 CMAKE_FLAGS=$flags
 make check-dist
