@@ -1,10 +1,10 @@
 #!/bin/sh
 # The arm64 packages, cross-built by make package ARCH=arm64 in a copy of the
 # source: the .deb is for arm64, with a computed Depends, and lintian-clean;
-# the .tar.gz holds a static aarch64 program; SHA256SUMS holds. Both programs,
-# run under qemu-user, write the six lines, and the tarball's, with its own
-# stand-in on PATH, the prompt, and end with status 0 once the stand-in has
-# read its key. Skipped, with its reason, without the cross toolchain or
+# the .tar.gz holds a static aarch64 program and stand-in; SHA256SUMS holds.
+# Both programs, run under qemu-user, write the six lines, and the tarball's,
+# with its own stand-in (under qemu too) on PATH, the prompt, and end with
+# status 0 once the stand-in has read its key. Skipped, with its reason, without the cross toolchain or
 # qemu-user.
 # Usage: arm64_test.sh SOURCE_DIR VERSION
 set -u
@@ -21,7 +21,7 @@ unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
 case_name=build
 copy_source "$source_dir" "$scratch/source"
 (cd "$scratch/source" && make package ARCH=arm64) >"$scratch/build.log" 2>&1 ||
-    { fail 'make package ARCH=arm64 failed:'; tail -n 30 "$scratch/build.log" >&2; }
+    { tail -n 30 "$scratch/build.log" >&2; abort 'make package ARCH=arm64 failed'; }
 dist=$scratch/source/dist
 (cd "$dist" && sha256sum --strict --quiet -c SHA256SUMS) || fail 'SHA256SUMS does not hold'
 
@@ -40,13 +40,20 @@ top=copy_demo-$version-Linux-aarch64
 mkdir "$scratch/tgz"
 tar -xzf "$dist/$top.tar.gz" -C "$scratch/tgz" || fail "no $top.tar.gz"
 program=$scratch/tgz/$top/bin/copy_demo
-readelf -h "$program" 2>/dev/null | grep -q 'Machine: *AArch64' || fail 'not an aarch64 program'
-readelf -l "$program" 2>/dev/null | grep -q INTERP && fail 'not static'
+for built in "$program" "$scratch/tgz/$top/bin/Pause"; do
+    readelf -h "$built" 2>/dev/null | grep -q 'Machine: *AArch64' || fail "${built##*/} is not an aarch64 program"
+    readelf -l "$built" 2>/dev/null | grep -q INTERP && fail "${built##*/} is not static"
+done
 
+# The program and its stand-in, both under qemu: the program's /bin/sh, this
+# machine's, finds a Pause that runs the tarball's under qemu.
 case_name=tgz.qemu
+mkdir "$scratch/qemu-bin"
+printf '#!/bin/sh\nexec qemu-aarch64 %s "$@"\n' "'$scratch/tgz/$top/bin/Pause'" >"$scratch/qemu-bin/Pause"
+chmod +x "$scratch/qemu-bin/Pause"
 write_six_lines '\n' "$scratch/expected"
 cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
-printf 'x' | PATH="$scratch/tgz/$top/bin:$PATH" qemu-aarch64 "$program" >"$scratch/out" 2>"$scratch/err"
+printf 'x' | PATH="$scratch/qemu-bin:$PATH" qemu-aarch64 "$program" >"$scratch/out" 2>"$scratch/err"
 expect_status 0 $?
 expect_bytes 'the program under qemu-aarch64' "$scratch/expected" "$scratch/out"
 

@@ -64,7 +64,9 @@ CLAIMS
 # the man pages, as man shows them, without the output's own lines; of the
 # README, without Markdown's marks.
 render() {
-    LC_ALL=C MANWIDTH=1000 man -l "$man_dir/$1" 2>/dev/null | col -bx
+    [ -e "$scratch/$1.text" ] ||
+        LC_ALL=C MANWIDTH=1000 man -l "$man_dir/$1" 2>/dev/null | col -bx >"$scratch/$1.text"
+    cat "$scratch/$1.text"
 }
 man_section() {
     render "$1" | sed -n "/^$2\$/,/^[[:upper:]]/p" | sed '1d; $d' |

@@ -79,6 +79,11 @@ check_tarball() {
         share/man/man1/Pause.1.gz share/man/man1/copy_demo.1.gz >"$scratch/expected"
     tar -tzf "$tarball" | files_of >"$scratch/listed"
     expect_bytes 'files of the .tar.gz' "$scratch/expected" "$scratch/listed"
+    # In name order, as SortedArchives.cmake makes it, whatever order the
+    # file system listed them in.
+    tar -tzf "$tarball" >"$scratch/in-order"
+    LC_ALL=C sort "$scratch/in-order" >"$scratch/sorted"
+    expect_bytes 'the order of the .tar.gz' "$scratch/sorted" "$scratch/in-order"
     tar -tzf "$tarball" | LC_ALL=C sort | uniq -d >"$scratch/twice"
     [ -s "$scratch/twice" ] && fail "listed more than once: $(cat "$scratch/twice")"
     tar -tvzf "$tarball" >"$scratch/listing"

@@ -214,6 +214,11 @@ def main():
             print(f"linux uploads {given.get('path')} as '{given.get('name')}', "
                   f"if no files: {given.get('if-no-files-found', 'warn')}")
 
+    # Every action runs as it was checked: pinned by its commit.
+    loose = sorted({str(step["uses"]) for job in jobs.values() for step in job.get("steps", [])
+                    if "uses" in step and not re.search(r"@[0-9a-f]{40}$", str(step["uses"]))})
+    print("actions not pinned by a commit: " + (" ".join(loose) or "none"))
+
     top = workflow.get("permissions", {})
     print(f"permissions: workflow contents {top.get('contents', 'default')}, "
           f"release contents {release.get('permissions', {}).get('contents', 'inherited')}")

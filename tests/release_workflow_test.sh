@@ -26,6 +26,8 @@ release steps that run after a failed step: none
 # uploads exactly dist/, failing if it is empty.
 linux runs: bash .ci/run </dev/null
 linux uploads dist/ as 'packages', if no files: error
+# Every action runs as its pin was checked, not as a tag moved since.
+actions not pinned by a commit: none
 # Only the release job may write to the repository.
 permissions: workflow contents read, release contents write
 jobs but release that may write: none

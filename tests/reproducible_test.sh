@@ -3,8 +3,8 @@
 # in different folders (the second's path holds a space), each build its
 # packages with make, the first under umask 022 in UTC, the second, later,
 # under umask 077, 14 hours east of UTC, as another user where the test runs
-# as root, its Debian package without the tests
-# run at its build (DEB_BUILD_OPTIONS=nocheck), with its files dated otherwise and,
+# as root, its Debian package without the tests (the nocheck build profile),
+# with its files dated otherwise and,
 # where /dev/shm is a tmpfs, on that other file system, whose folders list
 # their files in another order; the .tar.gz, the .deb, the Windows .zip and
 # their SHA256SUMS must compare equal (and the arm64 .deb and .tar.gz, where
@@ -46,29 +46,32 @@ fi
 # build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS [UID]]]:
 # copies the source, without its build folders, into FOLDER, its files dated
 # FILE_TIME if given (touch -d), and makes the packages there under UMASK in
-# TIME_ZONE, with DEB_BUILD_OPTIONS, as the user UID if given (FOLDER's files
-# then that user's, and its home FOLDER.home).
+# TIME_ZONE, with DEB_BUILD_OPTIONS and the build profiles in $profiles, as
+# the user UID if given (FOLDER's files then that user's, and its home
+# FOLDER.home).
 build_packages() {
     copy_source "$source_dir" "$1"
     [ -z "${4:-}" ] || find "$1" -exec touch -h -d "$4" {} +
     uid=${6:-}
     if [ -n "$uid" ]; then
-        mkdir "$1.home"
+        mkdir -p "$1.home/tmp"
         chown -R "$uid:$uid" "$1" "$1.home"
     fi
     # shellcheck disable=SC2086 # one word per target
     (
-        cd "$1" && umask "$2" && export TZ="$3" DEB_BUILD_OPTIONS="${5:-}" && as_builder make $targets &&
+        cd "$1" && umask "$2" && export TZ="$3" DEB_BUILD_OPTIONS="${5:-}" DEB_BUILD_PROFILES="${profiles:-}" &&
+            as_builder make $targets &&
             { [ "$arm64" = false ] || as_builder make package ARCH=arm64; }
     ) >"$1.log" 2>&1 ||
         { tail -n 30 "$1.log" >&2; abort "make $targets failed in $1"; }
 }
 
 # as_builder COMMAND...: runs COMMAND as the user $uid, if set, with its home
-# in the folder being built's .home.
+# and its TMPDIR in the folder being built's .home (the test's TMPDIR is
+# root's alone).
 as_builder() {
     if [ -n "$uid" ]; then
-        setpriv --reuid="$uid" --regid="$uid" --clear-groups env HOME="$PWD.home" "$@"
+        setpriv --reuid="$uid" --regid="$uid" --clear-groups env HOME="$PWD.home" TMPDIR="$PWD.home/tmp" "$@"
     else
         "$@"
     fi
@@ -99,8 +102,16 @@ case_name=build
 build_packages "$scratch/first" 022 UTC
 # The second copy's files are dated otherwise, as a checkout made at another
 # time: no file's time may reach a package. Its Debian package is built
-# without running the tests (nocheck), which must change nothing in it.
-build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06' nocheck "$second_uid"
+# without the tests, by the nocheck build profile alone (the option alone is
+# autopkgtest_test's), which must change nothing in it but leave the tests
+# unbuilt and unrun.
+profiles=nocheck
+build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06' '' "$second_uid"
+case_name=nocheck-profile
+grep 'tests passed' "$second.log" && fail 'the nocheck profile ran the tests'
+for built in "$second"/build/deb/copy-demo/obj-*/tests/exit_reason; do
+    [ ! -e "$built" ] || fail 'the nocheck profile built the tests'
+done
 
 case_name=compare
 # the_file PATTERN: the one file PATTERN names; a blank in it is no separator.

@@ -29,8 +29,14 @@ zip=$scratch/packages/copy_demo-$version-win64.zip
 case_name=zip
 top=copy_demo-$version-win64
 printf "$top/%s\n" LICENSE.txt README.txt copy_demo.cpp copy_demo.exe >"$scratch/expected"
-"$cmake" -E tar tf "$zip" | sed '/\/$/d' | LC_ALL=C sort >"$scratch/listed"
-expect_bytes 'files of the .zip' "$scratch/expected" "$scratch/listed"
+# In name order, as SortedArchives.cmake makes it, whatever order the file
+# system listed them in; no member carries an extra field (the builder's uid
+# and gid, Unix times).
+"$cmake" -E tar tf "$zip" | sed '/\/$/d' >"$scratch/listed"
+expect_bytes 'files of the .zip, in order' "$scratch/expected" "$scratch/listed"
+python3 -c 'import sys, zipfile; print(*(i.filename for i in zipfile.ZipFile(sys.argv[1]).infolist() if i.extra))' \
+    "$zip" >"$scratch/with-extra" 2>&1
+[ -z "$(tr -d ' \n' <"$scratch/with-extra")" ] || fail "members with extra fields: $(cat "$scratch/with-extra")"
 
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && "$cmake" -E tar xf "$zip")
