@@ -72,6 +72,7 @@ man_section() {
     render "$1" | sed -n "/^$2\$/,/^[[:upper:]]/p" | sed '1d; $d' |
         sed 's/^ *//; s/ *$//' | grep -vxF -f "$scratch/shown-output" | squeezed
 }
+# shellcheck disable=SC2016 # the backquotes of Markdown
 readme_section() {
     sed -n "/^## $1\$/,/^## /p" "$source_dir/README.md" | sed '1d; $d' |
         sed '/^```/,/^```/d; /^|/d; /^!\[/d' |
@@ -107,9 +108,11 @@ stub() {
 }
 stub quiet ':'
 stub fails 'exit 3'
+# shellcheck disable=SC2016 # expanded by the stubs when they run
 stub reads 'cat >"$0.input"'
 # A stub that, as it starts, copies what its standard output (a file)
 # already holds, and one that writes a mark after the program's lines.
+# shellcheck disable=SC2016 # expanded by the stub when it runs
 stub sees-file 'cat /proc/$PPID/fd/1 >"$0.seen"'
 stub mark 'echo MARK'
 for status in 129 130 131 143; do
