@@ -154,7 +154,7 @@ without-test-tools)
     expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
     expect_log 'copy_demo: lintian not found; test package.deb left out'
     set -- copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command
-    set -- "$@" makefile
+    set -- "$@" ci_run makefile
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done
