@@ -161,7 +161,9 @@ zip_times() {
     unzip -Z -T "$1" | awk '$1 ~ /^-/ { print $7 }' | sort -u
 }
 if [ -d "$scratch/first/build/windows" ]; then
-    TZ=UTC0 date -d "$changelog_date" '+%Y%m%d.%H%M%S' >"$scratch/expected-zip"
+    # A .zip keeps times to two seconds; zip rounds an odd second up.
+    zip_epoch=$(($(date -d "$changelog_date" +%s) + 1))
+    TZ=UTC0 date -d "@$((zip_epoch - zip_epoch % 2))" '+%Y%m%d.%H%M%S' >"$scratch/expected-zip"
     zip_times "$(the_file "$scratch/first/dist/copy_demo-*-win64.zip")" >"$scratch/times"
     expect_bytes 'file times in the .zip without SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
 fi
