@@ -17,14 +17,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake)
 # six lines; tests/expected_prompt.txt, the pause's prompt), for the documents
 # that show it: the manual pages and the packages' READMEs get it here, so
 # that none of them holds a copy written by hand. Each ends without a line
-# end; the _INDENTED form has four blanks before each line.
+# end.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     tests/expected_output.txt tests/expected_prompt.txt)
 file(READ tests/expected_output.txt COPY_DEMO_OUTPUT)
 file(READ tests/expected_prompt.txt COPY_DEMO_PROMPT)
 string(REGEX REPLACE "\n$" "" COPY_DEMO_PROMPT "${COPY_DEMO_PROMPT}")
 string(APPEND COPY_DEMO_OUTPUT "${COPY_DEMO_PROMPT}")
-string(REPLACE "\n" "\n    " COPY_DEMO_OUTPUT_INDENTED "    ${COPY_DEMO_OUTPUT}")
 
 if(PROJECT_HOMEPAGE_URL)
     set(COPY_DEMO_PROJECT_LINE
@@ -44,6 +43,9 @@ if(WIN32)
     # A Windows user's files: plain text with CR LF line ends, named .txt so
     # that a double-click opens them.
     set(text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
+    # The output, four blanks before each line, its line ends CR LF already:
+    # NEWLINE_STYLE converts the template's own, not those of a value.
+    string(REPLACE "\n" "\r\n    " COPY_DEMO_OUTPUT_INDENTED "    ${COPY_DEMO_OUTPUT}")
     configure_file(packaging/windows/README.txt.in ${text_dir}/README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE ${text_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(src/copy_demo.cpp ${text_dir}/copy_demo.cpp @ONLY NEWLINE_STYLE CRLF)
