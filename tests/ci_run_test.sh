@@ -42,7 +42,8 @@ chmod +x "$scratch/stubs/make"
 run_ci() {
     rm -rf "$tree/build" "$tree/dist"
     : >"$calls"
-    (cd "$tree" && PATH="$scratch/stubs:$PATH" CI=$1 PACKAGES=$2 RUN_SHOWS=$3 bash .ci/run) \
+    # Whatever locale the tests run in, .ci/run sets the one it wants.
+    (cd "$tree" && PATH="$scratch/stubs:$PATH" CI=$1 PACKAGES=$2 RUN_SHOWS=$3 env -u LC_ALL bash .ci/run) \
         </dev/null >"$scratch/out" 2>&1
     status=$?
 }
