@@ -45,7 +45,7 @@ class Case:
         self.unshare = arguments[5] if len(arguments) > 5 else "-"
         self.report = os.path.join(testlib.scratch, "end")
         self.pid_file = os.path.join(testlib.scratch, "pid")
-        self.t = Session(job_control=job_control)
+        self.terminal = Session(job_control=job_control)
 
     # Commands, as the shell runs them.
 
@@ -71,9 +71,8 @@ class Case:
     def with_bin_sh(self, command):
         if self.shell == "-":
             return command
-        shell_program = self.shell
         return (f"{self.unshare} sh -c 'mount --bind \"$1\" /bin/sh && shift && exec \"$@\"' "
-                f"sh {shlex.quote(shell_program)} {command}")
+                f"sh {shlex.quote(self.shell)} {command}")
 
     # What the cases see.
 
@@ -86,24 +85,24 @@ class Case:
         """The command ends, as EXPECTED says (an exit status, or a signal's
         name), with the terminal's settings as before, nothing more shown,
         and a key typed afterwards reaching the shell."""
-        status = self.t.ended()
+        status = self.terminal.ended()
         if os.path.exists(self.report):
             with open(self.report, encoding="utf-8") as report:
                 actual = report.read().strip()
         else:
             actual = str(status)
         testlib.expect_equal("how it ended", expected, actual)
-        testlib.expect_equal("terminal settings after", self.t.settings_before, self.t.settings())
-        testlib.expect_equal("keys that reached the shell", "z", self.t.keys_left())
-        testlib.expect_equal("shown after the end", b"", self.t.shown_at_the_end())
+        testlib.expect_equal("terminal settings after", self.terminal.settings_before, self.terminal.settings())
+        testlib.expect_equal("keys that reached the shell", "z", self.terminal.keys_left())
+        testlib.expect_equal("shown after the end", b"", self.terminal.shown_at_the_end())
 
     def stopped_with_terminal_back(self):
         """The shell sees the job stopped, and the terminal has its settings
         back (from the stand-in, which may stop a moment after the rest of
         the job)."""
-        self.t.stopped()
-        if not within(10, lambda: self.t.settings() == self.t.settings_before):
-            testlib.fail(f"terminal settings while stopped: {self.t.settings()}")
+        self.terminal.stopped()
+        if not within(10, lambda: self.terminal.settings() == self.terminal.settings_before):
+            testlib.fail(f"terminal settings while stopped: {self.terminal.settings()}")
 
     def check_bin_sh(self):
         """The program's pause runs under the shell meant: in the program's
@@ -112,7 +111,7 @@ class Case:
         if self.shell == "-":
             return
         expected = os.stat(os.path.realpath(self.shell))
-        program = self.t.process("copy_demo")
+        program = self.terminal.process("copy_demo")
         try:
             actual = os.stat(f"/proc/{program}/root/bin/sh")
         except OSError:
@@ -125,19 +124,19 @@ class Case:
 # The cases. Each is what a user does and sees.
 
 def key(c):
-    c.t.run(c.stand_in())
-    c.t.shows(PROMPT[:-2])
-    c.t.press(KEY)
-    c.t.shows(LINE_END)
+    c.terminal.run(c.stand_in())
+    c.terminal.shows(PROMPT[:-2])
+    c.terminal.press(KEY)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
 def arrow_key(c):
     """An arrow key sends three bytes: taken whole, as one key."""
-    c.t.run(c.stand_in())
-    c.t.shows(PROMPT[:-2])
-    c.t.press("\x1b[A")
-    c.t.shows(LINE_END)
+    c.terminal.run(c.stand_in())
+    c.terminal.shows(PROMPT[:-2])
+    c.terminal.press("\x1b[A")
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
@@ -145,88 +144,88 @@ def ended_by(keys_or_signal, expected):
     """At the prompt, a key that sends a signal, or a signal from elsewhere:
     the terminal back, the line ended, and the stand-in dies of it."""
     def case(c):
-        c.t.run(c.stand_in())
-        c.t.shows(PROMPT[:-2])
+        c.terminal.run(c.stand_in())
+        c.terminal.shows(PROMPT[:-2])
         if isinstance(keys_or_signal, str):
-            c.t.press(keys_or_signal)
+            c.terminal.press(keys_or_signal)
         else:
             os.kill(c.pid(), keys_or_signal)
-        c.t.shows(LINE_END)
+        c.terminal.shows(LINE_END)
         c.ends(expected)
     return case
 
 
 def stray_continue(c):
     """A SIGCONT without a stop changes nothing: no new prompt."""
-    c.t.run(c.stand_in())
-    c.t.shows(PROMPT[:-2])
+    c.terminal.run(c.stand_in())
+    c.terminal.shows(PROMPT[:-2])
     pid = c.pid()
     os.kill(pid, signal.SIGCONT)
     if not within(10, lambda: signal_taken(pid, signal.SIGCONT)):
         testlib.fail("the SIGCONT stayed pending")
-    c.t.press(KEY)
-    c.t.shows(LINE_END)
+    c.terminal.press(KEY)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
 def continue_after_key(c):
     """A SIGCONT as the key ends the wait: the terminal is back as before."""
-    c.t.run(c.stand_in())
-    c.t.shows(PROMPT[:-2])
+    c.terminal.run(c.stand_in())
+    c.terminal.shows(PROMPT[:-2])
     pid = c.pid()
-    c.t.press(KEY)
+    c.terminal.press(KEY)
     try:
         os.kill(pid, signal.SIGCONT)
     except ProcessLookupError:
         pass
-    c.t.shows(LINE_END)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
 def suspend_and_continue(c):
     """Ctrl-Z: the stand-in, as the job itself, puts the terminal back before
     the shell sees it stopped; fg: a new prompt, one key."""
-    c.t.run(shlex.quote(c.pause))
-    c.t.shows(PROMPT[:-2])
-    c.t.press(CTRL_Z)
-    c.t.shows(LINE_END)
+    c.terminal.run(shlex.quote(c.pause))
+    c.terminal.shows(PROMPT[:-2])
+    c.terminal.press(CTRL_Z)
+    c.terminal.shows(LINE_END)
     c.stopped_with_terminal_back()
-    c.t.fg()
-    c.t.shows(PROMPT[:-2])
-    c.t.press(KEY)
-    c.t.shows(LINE_END)
+    c.terminal.fg()
+    c.terminal.shows(PROMPT[:-2])
+    c.terminal.press(KEY)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
 def suspend_twice(c):
-    c.t.run(shlex.quote(c.pause))
-    c.t.shows(PROMPT[:-2])
+    c.terminal.run(shlex.quote(c.pause))
+    c.terminal.shows(PROMPT[:-2])
     for _ in range(2):
-        c.t.press(CTRL_Z)
-        c.t.shows(LINE_END)
+        c.terminal.press(CTRL_Z)
+        c.terminal.shows(LINE_END)
         c.stopped_with_terminal_back()
-        c.t.fg()
-        c.t.shows(PROMPT[:-2])
-    c.t.press(KEY)
-    c.t.shows(LINE_END)
+        c.terminal.fg()
+        c.terminal.shows(PROMPT[:-2])
+    c.terminal.press(KEY)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
 def continue_then_suspend(c):
     """A stray SIGCONT to the job, then Ctrl-Z: it still stops."""
-    c.t.run(shlex.quote(c.pause))
-    c.t.shows(PROMPT[:-2])
-    pid = c.t.process("Pause")
-    os.killpg(c.t.foreground_group(), signal.SIGCONT)
+    c.terminal.run(shlex.quote(c.pause))
+    c.terminal.shows(PROMPT[:-2])
+    pid = c.terminal.process("Pause")
+    os.killpg(c.terminal.foreground_group(), signal.SIGCONT)
     if not within(10, lambda: signal_taken(pid, signal.SIGCONT)):
         testlib.fail("the SIGCONT stayed pending")
-    c.t.press(CTRL_Z)
-    c.t.shows(LINE_END)
+    c.terminal.press(CTRL_Z)
+    c.terminal.shows(LINE_END)
     c.stopped_with_terminal_back()
-    c.t.fg()
-    c.t.shows(PROMPT[:-2])
-    c.t.press(KEY)
-    c.t.shows(LINE_END)
+    c.terminal.fg()
+    c.terminal.shows(PROMPT[:-2])
+    c.terminal.press(KEY)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
@@ -236,18 +235,18 @@ def continued_before_it_stops(c):
     and waits again with a new prompt, without stopping (no one would
     continue it). Ctrl-S holds its output meanwhile, so that it cannot get
     past the line end before the SIGCONT has come."""
-    c.t.run(c.stand_in())
-    c.t.shows(PROMPT[:-2])
+    c.terminal.run(c.stand_in())
+    c.terminal.shows(PROMPT[:-2])
     pid = c.pid()
-    c.t.press(CTRL_S)
+    c.terminal.press(CTRL_S)
     for number in (signal.SIGTSTP, signal.SIGCONT):
         os.kill(pid, number)
         if not within(10, lambda number=number: signal_taken(pid, number)):
             testlib.fail(f"signal {number} stayed pending")
-    c.t.press(CTRL_Q)
-    c.t.shows(LINE_END + PROMPT[:-2])
-    c.t.press(KEY)
-    c.t.shows(LINE_END)
+    c.terminal.press(CTRL_Q)
+    c.terminal.shows(LINE_END + PROMPT[:-2])
+    c.terminal.press(KEY)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
@@ -256,16 +255,16 @@ def stopped_from_outside(command, shown_first=b""):
     as a shell sets it for itself (echo, whole lines); fg: the stand-in sets
     its one-key mode again, without a new prompt."""
     def case(c):
-        c.t.run(command(c))
-        c.t.shows(shown_first + PROMPT[:-2])
-        os.killpg(c.t.foreground_group(), signal.SIGSTOP)
-        c.t.stopped()
-        c.t.set_settings(c.t.settings_before)
-        c.t.fg()
-        if not within(10, c.t.in_one_key_mode):
+        c.terminal.run(command(c))
+        c.terminal.shows(shown_first + PROMPT[:-2])
+        os.killpg(c.terminal.foreground_group(), signal.SIGSTOP)
+        c.terminal.stopped()
+        c.terminal.set_settings(c.terminal.settings_before)
+        c.terminal.fg()
+        if not within(10, c.terminal.in_one_key_mode):
             testlib.fail("not in one-key mode again after fg")
-        c.t.press(KEY)
-        c.t.shows(LINE_END)
+        c.terminal.press(KEY)
+        c.terminal.shows(LINE_END)
         c.ends("0")
     return case
 
@@ -274,12 +273,12 @@ def without_job_control(command, shown_first=b""):
     """Ctrl-Z where no shell does job control: the system discards the stop,
     and the stand-in waits again, with a new prompt."""
     def case(c):
-        c.t.run(command(c))
-        c.t.shows(shown_first + PROMPT[:-2])
-        c.t.press(CTRL_Z)
-        c.t.shows(LINE_END + PROMPT[:-2])
-        c.t.press(KEY)
-        c.t.shows(LINE_END)
+        c.terminal.run(command(c))
+        c.terminal.shows(shown_first + PROMPT[:-2])
+        c.terminal.press(CTRL_Z)
+        c.terminal.shows(LINE_END + PROMPT[:-2])
+        c.terminal.press(KEY)
+        c.terminal.shows(LINE_END)
         c.ends("0")
     return case
 
@@ -288,7 +287,7 @@ def output_to_file(c):
     """Output to a file, the key from the terminal: the terminal shows
     nothing, the file holds the prompt and its line end."""
     shown = os.path.join(testlib.scratch, "file")
-    c.t.run(c.reporting("sh", "-c", 'exec "$1" >"$2"', "sh", c.pause, shown))
+    c.terminal.run(c.reporting("sh", "-c", 'exec "$1" >"$2"', "sh", c.pause, shown))
     prompt_written = testlib.expected_text("expected_prompt.txt")[:-1]
 
     def prompt_in_file():
@@ -296,7 +295,7 @@ def output_to_file(c):
             return file.read() == prompt_written
     if not within(30, lambda: os.path.exists(shown) and prompt_in_file()):
         testlib.fail("no prompt in the file")
-    c.t.press(KEY)
+    c.terminal.press(KEY)
     c.ends("0")
     with open(shown, "rb") as file:
         testlib.expect_equal("the file", testlib.expected_text("expected_prompt.txt"), file.read())
@@ -307,26 +306,26 @@ def output_gone(c):
     terminal back."""
     fifo = os.path.join(testlib.scratch, "fifo")
     os.mkfifo(fifo)
-    c.t.run(c.reporting("sh", "-c", '(: <"$2") & exec >"$2"; wait; exec "$1"', "sh", c.pause, fifo))
+    c.terminal.run(c.reporting("sh", "-c", '(: <"$2") & exec >"$2"; wait; exec "$1"', "sh", c.pause, fifo))
     c.ends("SIGPIPE")
 
 
 def program_key(c):
-    c.t.run(c.program())
-    c.t.shows(SIX_LINES + PROMPT[:-2])
+    c.terminal.run(c.program())
+    c.terminal.shows(SIX_LINES + PROMPT[:-2])
     c.check_bin_sh()
-    c.t.press(KEY)
-    c.t.shows(LINE_END)
+    c.terminal.press(KEY)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
 def program_interrupt(c):
     """Ctrl-C at the pause ends the program as interrupted."""
-    c.t.run(c.program())
-    c.t.shows(SIX_LINES + PROMPT[:-2])
+    c.terminal.run(c.program())
+    c.terminal.shows(SIX_LINES + PROMPT[:-2])
     c.check_bin_sh()
-    c.t.press(CTRL_C)
-    c.t.shows(LINE_END)
+    c.terminal.press(CTRL_C)
+    c.terminal.shows(LINE_END)
     c.ends("SIGINT")
 
 
@@ -334,20 +333,20 @@ def program_suspend(at_once):
     """Ctrl-Z at the program's pause: the terminal back while stopped; fg (at
     leisure, or as soon as the shell sees the job stopped): a new prompt."""
     def case(c):
-        c.t.run(c.program())
-        c.t.shows(SIX_LINES + PROMPT[:-2])
+        c.terminal.run(c.program())
+        c.terminal.shows(SIX_LINES + PROMPT[:-2])
         c.check_bin_sh()
-        c.t.press(CTRL_Z)
+        c.terminal.press(CTRL_Z)
         if at_once:
-            c.t.stopped()
+            c.terminal.stopped()
         else:
             c.stopped_with_terminal_back()
             within(10, lambda: any(name == "Pause" and state == "T"
-                                   for _, name, state, _ in c.t.processes()))
-        c.t.fg()
-        c.t.shows(LINE_END + PROMPT[:-2])
-        c.t.press(KEY)
-        c.t.shows(LINE_END)
+                                   for _, name, state, _ in c.terminal.processes()))
+        c.terminal.fg()
+        c.terminal.shows(LINE_END + PROMPT[:-2])
+        c.terminal.press(KEY)
+        c.terminal.shows(LINE_END)
         c.ends("0")
     return case
 
@@ -365,17 +364,17 @@ def program_output_gone(c):
     reader = ('n=0; while [ $n -lt 6 ] && read -r line; do n=$((n + 1)); done; '
               f'exec <&-; : >{shlex.quote(reader_gone)}')
     program = c.program(f"{gate}:{os.environ['PATH']}")
-    c.t.run(f"{program} | {{ {reader}; }}")
+    c.terminal.run(f"{program} | {{ {reader}; }}")
     c.ends("0")
 
 
 def bare_path_key(c):
     """An empty environment whose PATH holds only the stand-in's folder."""
-    c.t.run(c.program(os.path.dirname(c.pause)))
-    c.t.shows(SIX_LINES + PROMPT[:-2])
+    c.terminal.run(c.program(os.path.dirname(c.pause)))
+    c.terminal.shows(SIX_LINES + PROMPT[:-2])
     c.check_bin_sh()
-    c.t.press(KEY)
-    c.t.shows(LINE_END)
+    c.terminal.press(KEY)
+    c.terminal.shows(LINE_END)
     c.ends("0")
 
 
@@ -422,15 +421,18 @@ def main(arguments):
         testlib.fail("the stand-in's own cases run under no other shell")
         testlib.finish()
     testlib.case_name = name
-    if not os.path.exists("/dev/ptmx"):
-        testlib.skip("no pseudo-terminal here")
+    try:
+        for end in os.openpty():
+            os.close(end)
+    except OSError as error:
+        testlib.skip(f"no pseudo-terminal here ({error.strerror})")
     case = Case(arguments, job_control)
     try:
         test(case)
     except Exception as error:  # pylint: disable=broad-except # reported; the test fails
         testlib.fail(f"the case stopped: {error!r}")
     finally:
-        case.t.close()
+        case.terminal.close()
     testlib.finish()
 
 
