@@ -27,6 +27,8 @@ import testlib
 from terminal_session import Session, on_terminal, signal_taken, within
 
 PROMPT = on_terminal(testlib.expected_text("expected_prompt.txt"))
+# The prompt as the terminal shows it while the stand-in waits: no line end yet.
+WAITING = PROMPT[:-2]
 SIX_LINES = on_terminal(testlib.expected_text("expected_output.txt"))
 # A key the stand-in reads, and the line end it then writes.
 KEY = "k"
@@ -96,6 +98,12 @@ class Case:
         testlib.expect_equal("keys that reached the shell", "z", self.terminal.keys_left())
         testlib.expect_equal("shown after the end", b"", self.terminal.shown_at_the_end())
 
+    def key_ends_it(self):
+        """A key ends the wait: the line ended, status 0."""
+        self.terminal.press(KEY)
+        self.terminal.shows(LINE_END)
+        self.ends("0")
+
     def stopped_with_terminal_back(self):
         """The shell sees the job stopped, and the terminal has its settings
         back (from the stand-in, which may stop a moment after the rest of
@@ -121,20 +129,29 @@ class Case:
             testlib.fail(f"the program's /bin/sh is not {self.shell}")
 
 
+def send_taken(pid, number, group=None):
+    """Sends signal NUMBER to process PID (or to the process group GROUP) and
+    waits until PID has taken it: its handler has run."""
+    if group is None:
+        os.kill(pid, number)
+    else:
+        os.killpg(group, number)
+    if not within(10, lambda: signal_taken(pid, number)):
+        testlib.fail(f"signal {number} stayed pending")
+
+
 # The cases. Each is what a user does and sees.
 
 def key(c):
     c.terminal.run(c.stand_in())
-    c.terminal.shows(PROMPT[:-2])
-    c.terminal.press(KEY)
-    c.terminal.shows(LINE_END)
-    c.ends("0")
+    c.terminal.shows(WAITING)
+    c.key_ends_it()
 
 
 def arrow_key(c):
     """An arrow key sends three bytes: taken whole, as one key."""
     c.terminal.run(c.stand_in())
-    c.terminal.shows(PROMPT[:-2])
+    c.terminal.shows(WAITING)
     c.terminal.press("\x1b[A")
     c.terminal.shows(LINE_END)
     c.ends("0")
@@ -145,7 +162,7 @@ def ended_by(keys_or_signal, expected):
     the terminal back, the line ended, and the stand-in dies of it."""
     def case(c):
         c.terminal.run(c.stand_in())
-        c.terminal.shows(PROMPT[:-2])
+        c.terminal.shows(WAITING)
         if isinstance(keys_or_signal, str):
             c.terminal.press(keys_or_signal)
         else:
@@ -158,20 +175,15 @@ def ended_by(keys_or_signal, expected):
 def stray_continue(c):
     """A SIGCONT without a stop changes nothing: no new prompt."""
     c.terminal.run(c.stand_in())
-    c.terminal.shows(PROMPT[:-2])
-    pid = c.pid()
-    os.kill(pid, signal.SIGCONT)
-    if not within(10, lambda: signal_taken(pid, signal.SIGCONT)):
-        testlib.fail("the SIGCONT stayed pending")
-    c.terminal.press(KEY)
-    c.terminal.shows(LINE_END)
-    c.ends("0")
+    c.terminal.shows(WAITING)
+    send_taken(c.pid(), signal.SIGCONT)
+    c.key_ends_it()
 
 
 def continue_after_key(c):
     """A SIGCONT as the key ends the wait: the terminal is back as before."""
     c.terminal.run(c.stand_in())
-    c.terminal.shows(PROMPT[:-2])
+    c.terminal.shows(WAITING)
     pid = c.pid()
     c.terminal.press(KEY)
     try:
@@ -182,51 +194,24 @@ def continue_after_key(c):
     c.ends("0")
 
 
-def suspend_and_continue(c):
-    """Ctrl-Z: the stand-in, as the job itself, puts the terminal back before
-    the shell sees it stopped; fg: a new prompt, one key."""
-    c.terminal.run(shlex.quote(c.pause))
-    c.terminal.shows(PROMPT[:-2])
-    c.terminal.press(CTRL_Z)
-    c.terminal.shows(LINE_END)
-    c.stopped_with_terminal_back()
-    c.terminal.fg()
-    c.terminal.shows(PROMPT[:-2])
-    c.terminal.press(KEY)
-    c.terminal.shows(LINE_END)
-    c.ends("0")
-
-
-def suspend_twice(c):
-    c.terminal.run(shlex.quote(c.pause))
-    c.terminal.shows(PROMPT[:-2])
-    for _ in range(2):
-        c.terminal.press(CTRL_Z)
-        c.terminal.shows(LINE_END)
-        c.stopped_with_terminal_back()
-        c.terminal.fg()
-        c.terminal.shows(PROMPT[:-2])
-    c.terminal.press(KEY)
-    c.terminal.shows(LINE_END)
-    c.ends("0")
-
-
-def continue_then_suspend(c):
-    """A stray SIGCONT to the job, then Ctrl-Z: it still stops."""
-    c.terminal.run(shlex.quote(c.pause))
-    c.terminal.shows(PROMPT[:-2])
-    pid = c.terminal.process("Pause")
-    os.killpg(c.terminal.foreground_group(), signal.SIGCONT)
-    if not within(10, lambda: signal_taken(pid, signal.SIGCONT)):
-        testlib.fail("the SIGCONT stayed pending")
-    c.terminal.press(CTRL_Z)
-    c.terminal.shows(LINE_END)
-    c.stopped_with_terminal_back()
-    c.terminal.fg()
-    c.terminal.shows(PROMPT[:-2])
-    c.terminal.press(KEY)
-    c.terminal.shows(LINE_END)
-    c.ends("0")
+def suspended_as_the_job(times, stray_continue_first=False):
+    """The stand-in as the job itself, Ctrl-Z TIMES times: each time it puts
+    the terminal back before the shell sees it stopped, and after fg shows a
+    new prompt; then one key ends it. With stray_continue_first, a SIGCONT to
+    the job comes before any stop, and a Ctrl-Z after it still stops it."""
+    def case(c):
+        c.terminal.run(shlex.quote(c.pause))
+        c.terminal.shows(WAITING)
+        if stray_continue_first:
+            send_taken(c.terminal.process("Pause"), signal.SIGCONT, group=c.terminal.foreground_group())
+        for _ in range(times):
+            c.terminal.press(CTRL_Z)
+            c.terminal.shows(LINE_END)
+            c.stopped_with_terminal_back()
+            c.terminal.fg()
+            c.terminal.shows(WAITING)
+        c.key_ends_it()
+    return case
 
 
 def continued_before_it_stops(c):
@@ -236,18 +221,14 @@ def continued_before_it_stops(c):
     continue it). Ctrl-S holds its output meanwhile, so that it cannot get
     past the line end before the SIGCONT has come."""
     c.terminal.run(c.stand_in())
-    c.terminal.shows(PROMPT[:-2])
+    c.terminal.shows(WAITING)
     pid = c.pid()
     c.terminal.press(CTRL_S)
     for number in (signal.SIGTSTP, signal.SIGCONT):
-        os.kill(pid, number)
-        if not within(10, lambda number=number: signal_taken(pid, number)):
-            testlib.fail(f"signal {number} stayed pending")
+        send_taken(pid, number)
     c.terminal.press(CTRL_Q)
-    c.terminal.shows(LINE_END + PROMPT[:-2])
-    c.terminal.press(KEY)
-    c.terminal.shows(LINE_END)
-    c.ends("0")
+    c.terminal.shows(LINE_END + WAITING)
+    c.key_ends_it()
 
 
 def stopped_from_outside(command, shown_first=b""):
@@ -256,16 +237,14 @@ def stopped_from_outside(command, shown_first=b""):
     its one-key mode again, without a new prompt."""
     def case(c):
         c.terminal.run(command(c))
-        c.terminal.shows(shown_first + PROMPT[:-2])
+        c.terminal.shows(shown_first + WAITING)
         os.killpg(c.terminal.foreground_group(), signal.SIGSTOP)
         c.terminal.stopped()
         c.terminal.set_settings(c.terminal.settings_before)
         c.terminal.fg()
         if not within(10, c.terminal.in_one_key_mode):
             testlib.fail("not in one-key mode again after fg")
-        c.terminal.press(KEY)
-        c.terminal.shows(LINE_END)
-        c.ends("0")
+        c.key_ends_it()
     return case
 
 
@@ -274,12 +253,10 @@ def without_job_control(command, shown_first=b""):
     and the stand-in waits again, with a new prompt."""
     def case(c):
         c.terminal.run(command(c))
-        c.terminal.shows(shown_first + PROMPT[:-2])
+        c.terminal.shows(shown_first + WAITING)
         c.terminal.press(CTRL_Z)
-        c.terminal.shows(LINE_END + PROMPT[:-2])
-        c.terminal.press(KEY)
-        c.terminal.shows(LINE_END)
-        c.ends("0")
+        c.terminal.shows(LINE_END + WAITING)
+        c.key_ends_it()
     return case
 
 
@@ -312,17 +289,15 @@ def output_gone(c):
 
 def program_key(c):
     c.terminal.run(c.program())
-    c.terminal.shows(SIX_LINES + PROMPT[:-2])
+    c.terminal.shows(SIX_LINES + WAITING)
     c.check_bin_sh()
-    c.terminal.press(KEY)
-    c.terminal.shows(LINE_END)
-    c.ends("0")
+    c.key_ends_it()
 
 
 def program_interrupt(c):
     """Ctrl-C at the pause ends the program as interrupted."""
     c.terminal.run(c.program())
-    c.terminal.shows(SIX_LINES + PROMPT[:-2])
+    c.terminal.shows(SIX_LINES + WAITING)
     c.check_bin_sh()
     c.terminal.press(CTRL_C)
     c.terminal.shows(LINE_END)
@@ -334,7 +309,7 @@ def program_suspend(at_once):
     leisure, or as soon as the shell sees the job stopped): a new prompt."""
     def case(c):
         c.terminal.run(c.program())
-        c.terminal.shows(SIX_LINES + PROMPT[:-2])
+        c.terminal.shows(SIX_LINES + WAITING)
         c.check_bin_sh()
         c.terminal.press(CTRL_Z)
         if at_once:
@@ -344,10 +319,8 @@ def program_suspend(at_once):
             within(10, lambda: any(name == "Pause" and state == "T"
                                    for _, name, state, _ in c.terminal.processes()))
         c.terminal.fg()
-        c.terminal.shows(LINE_END + PROMPT[:-2])
-        c.terminal.press(KEY)
-        c.terminal.shows(LINE_END)
-        c.ends("0")
+        c.terminal.shows(LINE_END + WAITING)
+        c.key_ends_it()
     return case
 
 
@@ -371,11 +344,9 @@ def program_output_gone(c):
 def bare_path_key(c):
     """An empty environment whose PATH holds only the stand-in's folder."""
     c.terminal.run(c.program(os.path.dirname(c.pause)))
-    c.terminal.shows(SIX_LINES + PROMPT[:-2])
+    c.terminal.shows(SIX_LINES + WAITING)
     c.check_bin_sh()
-    c.terminal.press(KEY)
-    c.terminal.shows(LINE_END)
-    c.ends("0")
+    c.key_ends_it()
 
 
 # name: (the case, runs the program, has job control); CMake registers a test
@@ -388,14 +359,14 @@ CASES = {
     "hung-up": (ended_by(signal.SIGHUP, "SIGHUP"), False, True),
     "stray-continue": (stray_continue, False, True),
     "arrow-key": (arrow_key, False, True),
-    "suspend-and-continue": (suspend_and_continue, False, True),
+    "suspend-and-continue": (suspended_as_the_job(1), False, True),
     "output-to-file": (output_to_file, False, True),
     "output-gone": (output_gone, False, True),
     "without-job-control": (without_job_control(Case.stand_in), False, False),
     "stopped-from-outside": (stopped_from_outside(Case.stand_in), False, True),
     "continued-before-it-stops": (continued_before_it_stops, False, True),
-    "suspend-twice": (suspend_twice, False, True),
-    "continue-then-suspend": (continue_then_suspend, False, True),
+    "suspend-twice": (suspended_as_the_job(2), False, True),
+    "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, True),
     "continue-after-key": (continue_after_key, False, True),
     "program-key": (program_key, True, True),
     "program-interrupt": (program_interrupt, True, True),
