@@ -304,21 +304,34 @@ def program_interrupt(c):
     c.ends("SIGINT")
 
 
-def program_suspend(at_once):
-    """Ctrl-Z at the program's pause: the terminal back while stopped; fg (at
-    leisure, or as soon as the shell sees the job stopped): a new prompt."""
+def program_suspend(before_it_stops):
+    """Ctrl-Z at the program's pause: the terminal back while stopped; fg: a
+    new prompt. With before_it_stops, fg comes as soon as the shell sees the
+    job stopped, before the stand-in itself has stopped: it has taken the
+    SIGTSTP, but Ctrl-S holds its line end. It does not stop then, as no one
+    would continue it. (There the SIGTSTP is sent to the job as Ctrl-Z sends
+    it, since Ctrl-Z itself would let the output go on. A SIGCONT that comes
+    before the stand-in has even taken the SIGTSTP makes the system discard
+    that; no one types fg so fast.)"""
     def case(c):
         c.terminal.run(c.program())
         c.terminal.shows(SIX_LINES + WAITING)
         c.check_bin_sh()
-        c.terminal.press(CTRL_Z)
-        if at_once:
+        if before_it_stops:
+            pause = c.terminal.process("Pause")
+            c.terminal.press(CTRL_S)
+            send_taken(pause, signal.SIGTSTP, group=c.terminal.foreground_group())
             c.terminal.stopped()
+            c.terminal.fg()
+            if not within(10, lambda: signal_taken(pause, signal.SIGCONT)):
+                testlib.fail("the stand-in did not take the SIGCONT")
+            c.terminal.press(CTRL_Q)
         else:
+            c.terminal.press(CTRL_Z)
             c.stopped_with_terminal_back()
             within(10, lambda: any(name == "Pause" and state == "T"
                                    for _, name, state, _ in c.terminal.processes()))
-        c.terminal.fg()
+            c.terminal.fg()
         c.terminal.shows(LINE_END + WAITING)
         c.key_ends_it()
     return case
@@ -370,8 +383,8 @@ CASES = {
     "continue-after-key": (continue_after_key, False, True),
     "program-key": (program_key, True, True),
     "program-interrupt": (program_interrupt, True, True),
-    "program-suspend": (program_suspend(at_once=False), True, True),
-    "program-suspend-at-once": (program_suspend(at_once=True), True, True),
+    "program-suspend": (program_suspend(before_it_stops=False), True, True),
+    "program-suspend-at-once": (program_suspend(before_it_stops=True), True, True),
     "program-output-gone": (program_output_gone, True, True),
     "bare-path-key": (bare_path_key, True, True),
     "program-without-job-control": (without_job_control(Case.program, SIX_LINES), True, False),
