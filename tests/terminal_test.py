@@ -318,8 +318,8 @@ def program_suspend(before_it_stops):
         c.terminal.shows(SIX_LINES + WAITING)
         c.check_bin_sh()
         if before_it_stops:
-            pause = c.terminal.process("Pause")
             c.terminal.press(CTRL_S)
+            pause = c.terminal.process("Pause")
             send_taken(pause, signal.SIGTSTP, group=c.terminal.foreground_group())
             c.terminal.stopped()
             c.terminal.fg()
