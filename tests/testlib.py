@@ -1,7 +1,7 @@
 """What tests/testlib.sh gives the shell tests, for the Python ones: a scratch
 folder that CTest names (made by start(): cleared as the test starts, removed
-at its end, and TMPDIR for whatever the test starts), checks that report each failure and let
-the test go on, skips that say why, and the expected output."""
+at its end, and TMPDIR for whatever the test starts), checks that report each
+failure and let the test go on, skips that say why, and the expected output."""
 
 import atexit
 import os
@@ -10,6 +10,15 @@ import sys
 import tempfile
 
 TEST_DIR = os.path.dirname(os.path.abspath(__file__))
+
+
+def _skip_note():
+    """Where skip notes why the test was skipped, for make test to show (CTest
+    shows only that it was): a file beside the scratch folders, or None."""
+    named = os.environ.get("COPY_DEMO_SCRATCH")
+    if not named:
+        return None
+    return os.path.join(os.path.dirname(named), "..", "skipped", os.path.basename(named))
 
 
 def _make_scratch():
@@ -34,6 +43,9 @@ def start():
     atexit.register(shutil.rmtree, scratch, True)
     os.mkdir(os.path.join(scratch, "tmp"))
     os.environ["TMPDIR"] = os.path.join(scratch, "tmp")
+    note = _skip_note()
+    if note and os.path.exists(note):
+        os.remove(note)
 
 
 def fail(message):
@@ -54,13 +66,11 @@ def skip(reason):
         print(f"FAIL: cannot run here, and every test is required: {reason}", file=sys.stderr)
         sys.exit(1)
     print(f"skipped: {reason}")
-    named = os.environ.get("COPY_DEMO_SCRATCH")
-    if named:
-        notes = os.path.join(os.path.dirname(named), "..", "skipped")
-        os.makedirs(notes, exist_ok=True)
-        test = os.path.basename(named)
-        with open(os.path.join(notes, test), "w", encoding="utf-8") as note:
-            note.write(f"{test}: {reason}\n")
+    note = _skip_note()
+    if note:
+        os.makedirs(os.path.dirname(note), exist_ok=True)
+        with open(note, "w", encoding="utf-8") as written:
+            written.write(f"{os.path.basename(note)}: {reason}\n")
     sys.exit(77)
 
 

@@ -4,8 +4,9 @@
 # status 1 and the count of failures; a script without one ends with status 0.
 # A scratch folder that CTest names is cleared as the script starts, of what a
 # killed run left there, and removed at its end; a killed run leaves no
-# temporary file outside it.
-# Usage: testlib_test.sh
+# temporary file outside it. A skip (here and in testlib.py) notes its reason
+# beside the scratch folders, and the test's next run takes the note away.
+# Usage: testlib_test.sh [PYTHON]
 set -u
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
@@ -64,6 +65,38 @@ COPY_DEMO_SCRATCH=$scratch/named sh "$scratch/named-scratch.sh" >"$scratch/out" 
 expect_status 0 $?
 [ ! -e "$scratch/named" ] || fail 'the named scratch folder is left after the run'
 grep -q FAIL "$scratch/out" && fail "$(cat "$scratch/out")"
+
+# A skipped test, on testlib.sh and on testlib.py: status 77 and its reason
+# noted where make test finds it; run again without skipping, the note of the
+# earlier run is gone.
+python=${1:-}
+make_script skips 'skip "no widget here"'
+make_script runs ':'
+# make_python_script NAME BODY: the same, a Python test on testlib.py.
+make_python_script() {
+    printf 'import sys\nsys.path.insert(0, "%s")\nimport testlib\ntestlib.start()\n%s\n' \
+        "$(cd "$test_dir" && pwd)" "$2" >"$scratch/$1.py"
+}
+make_python_script skips 'testlib.skip("no widget here")'
+make_python_script runs 'testlib.finish()'
+widget_scratch=$scratch/notes/scratch/widget
+echo 'widget: no widget here' >"$scratch/expected"
+for language in sh py; do
+    case_name=skip-note.$language
+    runner="sh"
+    if [ "$language" = py ]; then
+        [ -n "$python" ] || { left_out "$case_name" 'no Python given'; continue; }
+        runner=$python
+    fi
+    env -u COPY_DEMO_REQUIRE_ALL_TESTS COPY_DEMO_SCRATCH="$widget_scratch" "$runner" "$scratch/skips.$language" \
+        >"$scratch/out" 2>&1
+    expect_status 77 $?
+    cat "$scratch/notes/skipped/widget" >"$scratch/noted" 2>/dev/null
+    expect_bytes 'the reason noted' "$scratch/expected" "$scratch/noted"
+    COPY_DEMO_SCRATCH="$widget_scratch" "$runner" "$scratch/runs.$language" >"$scratch/out" 2>&1
+    expect_status 0 $?
+    [ ! -e "$scratch/notes/skipped/widget" ] || fail "the earlier run's note is left"
+done
 
 # A test killed mid-compile, as CTest kills one at its time-out, leaves none
 # of the compiler's temporary files in the TMPDIR it was started with: they
