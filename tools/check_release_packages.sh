@@ -4,12 +4,11 @@
 # version, and nothing else, listed or not (the .tar.gz and the .deb for
 # x86-64 and for arm64, and the Windows .zip); SHA256SUMS lists every file
 # there and nothing else, every sum holds, and no package carries a
-# placeholder: the maintainer or address
-# of a local build (example.org) in its files or fields, or a README that
-# says it is a local build, not a release. Of a Debian changelog only the
-# newest entry, the release's own, is read: older entries are history, signed
-# as they were. Run by the hosted CI's release job before it creates the
-# release.
+# placeholder: the maintainer or address of a local build (example.org) in
+# its files or fields, or a README that says it is a local build, not a
+# release. Of a Debian changelog only the newest entry, the release's own,
+# is read: older entries are history, signed as they were. Run by the hosted
+# CI's release job before it creates the release.
 # Usage: check_release_packages.sh DIR
 set -u
 dir=$1

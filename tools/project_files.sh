@@ -1,12 +1,12 @@
 #!/bin/sh
 # Lists the project's files, relative to its root (./src/copy_demo.cpp, say),
 # in name order. In a Git checkout they are the files Git knows: tracked, or
-# new and not ignored (.gitignore keeps out build/, dist/ and the README's
-# one-line build). Elsewhere (a copy, an unpacked source package) they are the
-# whole tree but the gathered packages (dist) and every build folder, whatever
-# its name and wherever it is (build/, out/, dh's obj-*, an IDE's
-# cmake-build-debug): any folder that holds a CMakeCache.txt, and build/,
-# where the presets and the package build work.
+# new and not ignored (.gitignore keeps out build/, dist/ and a user's
+# CMakeUserPresets.json). Elsewhere (a copy, an unpacked source package) they
+# are the whole tree, its folders too, but the gathered packages (dist) and
+# every build folder, whatever its name and wherever it is (build/, out/,
+# dh's obj-*, an IDE's cmake-build-debug): any folder that holds a
+# CMakeCache.txt, and build/, where the presets and the package build work.
 # Usage: tools/project_files.sh
 set -eu
 cd "$(dirname "$0")/.."
