@@ -49,9 +49,9 @@ run_ci() {
 }
 
 # In CI: the machine set up first; the whole of make check (every test, the
-# linters, the Windows build, the packages), every test required; the arm64 packages and all five
-# checked; the quick tests in a Turkish locale; the ordinary user's run;
-# make run last.
+# linters, the Windows build, the packages), every test required; the arm64
+# packages and all five checked; the quick tests in a Turkish locale; the
+# ordinary user's run; make run last.
 case_name=in-ci
 run_ci true 5 program
 expect_status 0 "$status"
