@@ -4,8 +4,8 @@
 # the .tar.gz holds a static aarch64 program and stand-in; SHA256SUMS holds.
 # Both programs, run under qemu-user, write the six lines, and the tarball's,
 # with its own stand-in (under qemu too) on PATH, the prompt, and end with
-# status 0 once the stand-in has read its key. Skipped, with its reason, without the cross toolchain or
-# qemu-user.
+# status 0 once the stand-in has read its key. Skipped, with its reason,
+# without the cross toolchain or qemu-user.
 # Usage: arm64_test.sh SOURCE_DIR VERSION
 set -u
 source_dir=$1

@@ -4,10 +4,10 @@
 # set in project(), the changelog entry added by the docs' dch line, a commit,
 # the docs' tag. Its packages, built as the hosted CI's linux job builds them
 # (make package, make windows-package and make package ARCH=arm64, the home
-# page set), pass both of
-# the release job's checks, tools/check_release_tag.sh and
-# tools/check_release_packages.sh; the packages of a local build, made from
-# the same tree without the home page, are refused.
+# page set), pass both of the release job's checks,
+# tools/check_release_tag.sh and tools/check_release_packages.sh; the
+# packages of a local build, made from the same tree without the home page,
+# are refused.
 # Usage: release_flow_test.sh SOURCE_DIR
 set -u
 source_dir=$1

@@ -4,9 +4,8 @@
 # packages with make, the first under umask 022 in UTC, the second, later,
 # under umask 077, 14 hours east of UTC, as another user where the test runs
 # as root, its Debian package without the tests (the nocheck build profile),
-# with its files dated otherwise and,
-# where /dev/shm is a tmpfs, on that other file system, whose folders list
-# their files in another order; the .tar.gz, the .deb, the Windows .zip and
+# with its files dated otherwise and, where /dev/shm is a tmpfs, on that
+# other file system, whose folders list their files in another order; the .tar.gz, the .deb, the Windows .zip and
 # their SHA256SUMS must compare equal (and the arm64 .deb and .tar.gz, where
 # the cross toolchain is installed), and so must the programs as built,
 # before any stripping (no build path, no link time in them). The first
