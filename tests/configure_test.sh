@@ -247,7 +247,7 @@ version-bump-zip)
     ;;
 mingw-without-wine)
     need_mingw
-    make_bare_path bare timeout script valgrind lintian wine wine64 wineserver mksh
+    make_bare_path bare timeout valgrind lintian wine wine64 wineserver mksh
     configure bare -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
     expect_status 0 $?
     expect_cache COPY_DEMO_STATIC ON
