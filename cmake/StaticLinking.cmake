@@ -6,27 +6,50 @@
 # also CMAKE_STRIP to GNU strip where it was llvm-strip (clang's choice), which
 # fails on a static glibc program ("Link field value ... in section .rela.plt
 # is not a symbol table"), leaving an install or a package unstripped.
+#
+# On Linux the program is a static position-independent executable
+# (-static-pie), its relative relocations packed (DT_RELR) where the linker
+# can. A plain -static program starts with crtbeginT.o, which registers the
+# program's unwind tables with libgcc; from GCC 13 on, libgcc sorts every
+# table entry into a search tree as it registers them, which made the start
+# of a run cost five times the C baseline with Debian 13's GCC 14. A
+# static-pie program starts with crtbeginS.o and finds the tables through
+# its PT_GNU_EH_FRAME header, as a dynamic one does, registering nothing.
+# It relocates itself as it starts, which packed relocations keep cheap.
 
 include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
 
 function(copy_demo_link_statically target)
     set(COPY_DEMO_LINKED_STATICALLY OFF PARENT_SCOPE)
-    if(NOT (CMAKE_SYSTEM_NAME STREQUAL "Linux" OR MINGW))
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        set(static_option -static-pie)
+    elseif(MINGW)
+        set(static_option -static)
+    else()
         message(STATUS "copy_demo: no static linking on ${CMAKE_SYSTEM_NAME}; linking dynamically")
         return()
     endif()
 
-    set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+    set(CMAKE_REQUIRED_FLAGS ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+    set(CMAKE_REQUIRED_LINK_OPTIONS ${static_option})
     check_cxx_source_compiles([[
         #include <iostream>
         int main() { std::cout << 1 << std::endl; }
     ]] COPY_DEMO_STATIC_LIBRARIES_FOUND)
     if(NOT COPY_DEMO_STATIC_LIBRARIES_FOUND)
-        message(WARNING "copy_demo: static C and C++ libraries not found; linking dynamically")
+        message(WARNING "copy_demo: static C and C++ libraries (${static_option}) not found; linking dynamically")
         return()
     endif()
 
-    target_link_options(${target} PRIVATE -static)
+    target_link_options(${target} PRIVATE ${static_option})
+    if(static_option STREQUAL "-static-pie")
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" COPY_DEMO_LINKER_PACKS_RELOCATIONS)
+        if(COPY_DEMO_LINKER_PACKS_RELOCATIONS)
+            target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
+        endif()
+    endif()
     set(COPY_DEMO_LINKED_STATICALLY ON PARENT_SCOPE)
 
     if(CMAKE_STRIP MATCHES "llvm-strip")
