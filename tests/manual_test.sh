@@ -15,10 +15,26 @@ render() {
     LC_ALL=C MANWIDTH=1000 man --warnings -l "$man_dir/$1" 2>"$scratch/$1.warnings" | col -bx
 }
 
-# The lines of the block, the page's only indented example, without the
-# blanks a page drops at their ends.
+# example PAGE SECTION: the lines of the indented example in SECTION of PAGE
+# (its only one), without their indentation: the lines set deeper than the
+# section's text, however deep the man in use sets each (groff 1.22 by 7 and
+# 11 columns, 1.24 by 5 and 9).
 example() {
-    sed -n "/^$2\$/,/^[[:upper:]]/p" "$scratch/$1.text" | sed -n 's/^           \([^ ].*\)$/\1/p'
+    awk -v section="$2" '
+        $0 == section { inside = 1; next }
+        inside && /^[^ ]/ { exit }
+        inside && NF {
+            match($0, /^ */)
+            lines[++n] = $0
+            indent[n] = RLENGTH
+            if (text == "" || RLENGTH < text) text = RLENGTH
+        }
+        END {
+            for (i = 1; i <= n; i++)
+                if (indent[i] > text && (block == "" || indent[i] < block)) block = indent[i]
+            for (i = 1; i <= n; i++)
+                if (indent[i] > text) print substr(lines[i], block + 1)
+        }' "$scratch/$1.text"
 }
 
 for page in copy_demo.1 Pause.1; do
