@@ -45,7 +45,9 @@ function(copy_demo_link_statically target)
     target_link_options(${target} PRIVATE ${static_option})
     if(static_option STREQUAL "-static-pie")
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-        check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" COPY_DEMO_LINKER_PACKS_RELOCATIONS)
+        # binutils 2.40 takes the option for x86-64 only: for aarch64 it only warns.
+        check_linker_flag(CXX "LINKER:--fatal-warnings,-z,pack-relative-relocs"
+            COPY_DEMO_LINKER_PACKS_RELOCATIONS)
         if(COPY_DEMO_LINKER_PACKS_RELOCATIONS)
             target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
         endif()
