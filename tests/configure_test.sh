@@ -288,6 +288,21 @@ in-tree-build-folder)
     (cd "$build/copy" && find . | LC_ALL=C sort) >"$scratch/copied-files"
     expect_bytes 'the files copied from a tree with build folders' \
         "$scratch/project-files" "$scratch/copied-files"
+    # The same tree as a Git checkout, where the build folders are new files
+    # that .gitignore does not name: the files Git knows, without them.
+    if command -v git >/dev/null; then
+        rm -rf "$build/copy"
+        { git -C "$source_dir" init --quiet &&
+            git -C "$source_dir" add -- . ':!out' ':!cmake-build-debug' ':!obj-x86_64-linux-gnu'; } ||
+            fail 'the Git checkout could not be made'
+        copy_source "$source_dir" "$build/copy"
+        (cd "$build/copy" && find . -type f | LC_ALL=C sort) >"$scratch/copied-files"
+        (cd "$source_dir" && git ls-files | sed 's|^|./|' | LC_ALL=C sort) >"$scratch/project-files"
+        expect_bytes 'the files copied from a Git checkout with build folders' \
+            "$scratch/project-files" "$scratch/copied-files"
+    else
+        left_out git-checkout 'git not found'
+    fi
     ;;
 *) fail "no case $only" ;;
 esac

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Lists the project's files, relative to its root (./src/copy_demo.cpp, say),
-# in name order. In a Git checkout they are the files Git knows: tracked, or
-# new and not ignored (.gitignore keeps out build/, dist/ and a user's
-# CMakeUserPresets.json). Elsewhere (a copy, an unpacked source package) they
-# are the whole tree, its folders too, but the gathered packages (dist) and
-# every build folder, whatever its name and wherever it is (build/, out/,
-# dh's obj-*, an IDE's cmake-build-debug): any folder that holds a
-# CMakeCache.txt, and build/, where the presets and the package build work.
+# in name order, and never those of a build folder, whatever its name and
+# wherever it is (build/, out/, dh's obj-*, an IDE's cmake-build-debug): any
+# folder that holds a CMakeCache.txt. In a Git checkout they are the files
+# Git knows: tracked, or new and not ignored (.gitignore keeps out build/,
+# dist/ and a user's CMakeUserPresets.json). Elsewhere (a copy, an unpacked
+# source package) they are the whole tree, its folders too, but the gathered
+# packages (dist) and build/, where the presets and the package build work.
 # Usage: tools/project_files.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -15,10 +15,15 @@ git_here() {
     git -c safe.directory='*' "$@" 2>/dev/null
 }
 if [ "$(git_here rev-parse --show-toplevel)" = "$(pwd -P)" ]; then
+    # Git's new files are not ignored only by what .gitignore names: a build
+    # folder elsewhere (cmake -B out) is left out here.
+    build_folders=$(find . -path ./.git -prune -o -name CMakeCache.txt -print | sed 's|/CMakeCache.txt$|/|')
     git_here ls-files --cached --others --exclude-standard | while IFS= read -r file; do
         # A tracked file deleted from the work tree is not there to copy.
         [ ! -e "$file" ] || printf './%s\n' "$file"
-    done
+    done | awk -v folders="$build_folders" '
+        BEGIN { count = split(folders, folder, "\n") }
+        { for (i = 1; i <= count; i++) if (index($0, folder[i]) == 1) next; print }'
 else
     find . \( -path ./.git -o -path ./build -o -path ./dist -o -exec test -e '{}/CMakeCache.txt' ';' \) \
         -prune -o ! -path . -print
