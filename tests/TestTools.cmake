@@ -71,12 +71,26 @@ endif()
 # zsh). The program's terminal tests run under each one installed but the
 # system's own /bin/sh, which they test anyway: COPY_DEMO_OTHER_SHELLS names
 # them. (busybox, put at /bin/sh, runs as its sh.)
+#
+# A shell that a Debian release does not ship, where it is not installed,
+# makes no rows there rather than counting as a missing tool: yash is not in
+# Debian 13 (trixie). The release is read from /etc/debian_version: its
+# number, or testing's and unstable's name (forky/sid), the newest.
 set(COPY_DEMO_OTHER_SHELLS "")
+set(shells_not_shipped "")
+if(EXISTS /etc/debian_version)
+    file(STRINGS /etc/debian_version debian_version LIMIT_COUNT 1)
+    if(NOT debian_version MATCHES "^([0-9]+)" OR CMAKE_MATCH_1 GREATER_EQUAL 13)
+        list(APPEND shells_not_shipped yash)
+    endif()
+endif()
 get_filename_component(system_sh /bin/sh REALPATH)
 foreach(shell dash bash busybox mksh ksh93 yash posh zsh)
     find_program(COPY_DEMO_TOOL_${shell} ${shell})
     get_filename_component(shell_path "${COPY_DEMO_TOOL_${shell}}" REALPATH)
-    if(NOT COPY_DEMO_TOOL_${shell})
+    if(NOT COPY_DEMO_TOOL_${shell} AND shell IN_LIST shells_not_shipped)
+        message(STATUS "copy_demo: Debian ${debian_version} has no ${shell}; no terminal tests under it")
+    elseif(NOT COPY_DEMO_TOOL_${shell})
         copy_demo_leave_out("${shell} not found; the terminal tests under it left out")
     elseif(NOT shell_path STREQUAL system_sh)
         list(APPEND COPY_DEMO_OTHER_SHELLS ${shell})
