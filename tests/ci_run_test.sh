@@ -1,7 +1,7 @@
 #!/bin/sh
 # What .ci/run runs, with make and the system's tools replaced by stubs that
-# record their calls: CI must not be cut down unnoticed. Each rule below says
-# what it protects.
+# record their calls: CI must not be cut down unnoticed, and a step that
+# fails must fail it. Each rule below says what it protects.
 # Usage: ci_run_test.sh SOURCE_DIR
 set -u
 source_dir=$1
@@ -15,9 +15,11 @@ mkdir -p "$tree/.ci" "$tree/tests" "$scratch/stubs"
 cp "$source_dir/.ci/run" "$tree/.ci/run"
 cp "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" "$tree/tests/"
 calls=$scratch/calls
-for stub in setup as-ordinary-user; do
-    # shellcheck disable=SC2016 # expanded by the stubs when they run
-    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$stub" "$calls" >"$tree/.ci/$stub"
+# Each stub records its call; the call numbered $FAIL_AT, if any, fails.
+# shellcheck disable=SC2016 # expanded by the stubs when they run
+record='echo "$call" >>"$CALLS"; [ "$(wc -l <"$CALLS")" != "${FAIL_AT:-}" ] || exit 1'
+for stub in setup as-ordinary-user in-debian-root; do
+    printf '#!/bin/sh\ncall="%s $*"\n%s\n' "$stub" "$record" >"$tree/.ci/$stub"
 done
 
 # make records its call, with LC_ALL; every target that gathers packages
@@ -26,7 +28,8 @@ done
 # shellcheck disable=SC2016 # expanded by the stub when it runs
 cat >"$scratch/stubs/make" <<EOF
 #!/bin/sh
-echo "\${LC_ALL:+LC_ALL=\$LC_ALL }make \$*" >>"$calls"
+call="\${LC_ALL:+LC_ALL=\$LC_ALL }make \$*"
+$record
 mkdir -p build dist
 case " \$* " in
 *' package '* | *' check '*) seq "\$PACKAGES" | sed 's/^/0  package-/' >dist/SHA256SUMS ;;
@@ -38,23 +41,26 @@ esac
 EOF
 chmod +x "$scratch/stubs/make"
 
-# run_ci CI PACKAGES RUN_SHOWS: .ci/run in the tree, its status in $status.
+# run_ci CI PACKAGES RUN_SHOWS [FAIL_AT]: .ci/run in the tree, its status in
+# $status; with FAIL_AT, the call of that number fails.
 run_ci() {
     rm -rf "$tree/build" "$tree/dist"
     : >"$calls"
     # Whatever locale the tests run in, .ci/run sets the one it wants.
-    (cd "$tree" && PATH="$scratch/stubs:$PATH" CI=$1 PACKAGES=$2 RUN_SHOWS=$3 env -u LC_ALL bash .ci/run) \
-        </dev/null >"$scratch/out" 2>&1
+    (cd "$tree" && PATH="$scratch/stubs:$PATH" CALLS=$calls CI=$1 PACKAGES=$2 RUN_SHOWS=$3 \
+        FAIL_AT=${4:-} env -u LC_ALL bash .ci/run) </dev/null >"$scratch/out" 2>&1
     status=$?
 }
 
 # In CI: the machine set up first; the whole of make check (every test, the
 # linters, the Windows build, the packages), every test required; the arm64
 # packages and all five checked; the quick tests in a Turkish locale; the
-# ordinary user's run; make run last.
+# ordinary user's run, here, on Debian 13 and on unstable where its archive
+# can be reached; make run last.
 case_name=in-ci
 run_ci true 5 program
 expect_status 0 "$status"
+[ "$status" -eq 0 ] || cat "$scratch/out" >&2
 flags='-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON'
 cat >"$scratch/expected" <<EOF
 setup 
@@ -63,9 +69,21 @@ make package ARCH=arm64 CMAKE_FLAGS=$flags
 make check-dist
 LC_ALL=tr_TR.UTF-8 make test CMAKE_FLAGS=$flags
 as-ordinary-user copy-demo-ci $flags
+in-debian-root trixie -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+in-debian-root unstable -DCMAKE_COMPILE_WARNING_AS_ERROR=ON optional
 make run
 EOF
 expect_bytes 'what .ci/run runs with CI=true' "$scratch/expected" "$calls"
+
+# A step that fails fails CI, and nothing after it runs.
+step=1
+while read -r command; do
+    case_name="failing-step-$step"
+    run_ci true 5 program "$step"
+    [ "$status" -ne 0 ] || fail "CI passed with '$command' failing"
+    [ "$(wc -l <"$calls")" -eq "$step" ] || fail "went on after '$command' failed: $(cat "$calls")"
+    step=$((step + 1))
+done <"$scratch/expected"
 
 # Outside CI, a test may be left out for want of a tool.
 case_name=outside-ci
