@@ -1,6 +1,7 @@
 #!/bin/sh
 # Debian's autopkgtest runs debian/tests against the Debian package in a
-# testbed of Debian's own kind: a minimal Debian 12 root made by mmdebstrap
+# testbed of Debian's own kind: a minimal root of this machine's Debian
+# release, whose libraries the package was built against, made by mmdebstrap
 # (its essential packages and apt), into which autopkgtest installs only the
 # package and what debian/tests/control names, entered through user
 # namespaces (autopkgtest-virt-unshare). The package is built from a copy of
@@ -20,15 +21,17 @@ unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 case_name=build
 (DEB_BUILD_OPTIONS=nocheck sh "$source_dir/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \
     >"$scratch/build.log" 2>&1 || { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
-mmdebstrap --variant=apt --quiet bookworm "$scratch/bookworm.tar" >"$scratch/mmdebstrap.log" 2>&1 ||
-    { cat "$scratch/mmdebstrap.log" >&2; abort 'mmdebstrap made no Debian 12 root'; }
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$release" ] || skip 'this system names no Debian release in /etc/os-release'
+mmdebstrap --variant=apt --quiet "$release" "$scratch/testbed.tar" >"$scratch/mmdebstrap.log" 2>&1 ||
+    { cat "$scratch/mmdebstrap.log" >&2; abort "mmdebstrap made no root of Debian $release"; }
 
 # run_autopkgtest NAME: autopkgtest on the package with the tests of the
 # source in $scratch/NAME, its status in $status and its summary in
 # $scratch/NAME.out/summary. -U: the root's package lists are fetched first.
 run_autopkgtest() {
     autopkgtest -U --output-dir "$scratch/$1.out" "$scratch"/debs/*.deb "$scratch/$1/" \
-        -- unshare --tarball "$scratch/bookworm.tar" >"$scratch/$1.log" 2>&1
+        -- unshare --tarball "$scratch/testbed.tar" >"$scratch/$1.log" 2>&1
     status=$?
 }
 

@@ -202,12 +202,15 @@ def main():
                      if runs(step, failed)]
     print("release steps that run after a failed step: " + (", ".join(after_failure) or "none"))
 
-    # The linux job runs all that .ci/run checks, and uploads exactly dist/,
-    # failing if it is empty.
+    # Each job in a container runs all that .ci/run checks there; the linux
+    # job uploads exactly dist/, failing if it is empty.
+    for name in builders:
+        image = (jobs[name].get("container") or {}).get("image")
+        if image:
+            ci_steps = [str(step["run"]).strip() for step in jobs[name].get("steps", [])
+                        if "run" in step and runs(step, values)]
+            print(f"{name} runs in {image}: " + " | ".join(ci_steps))
     linux = jobs.get("linux", {})
-    ci_steps = [str(step["run"]).strip() for step in linux.get("steps", [])
-                if "run" in step and runs(step, values)]
-    print("linux runs: " + " | ".join(ci_steps))
     for step in linux.get("steps", []):
         if "actions/upload-artifact" in str(step.get("uses", "")):
             given = step.get("with", {})

@@ -12,9 +12,9 @@ case_name=rules
 grep -v '^#' >"$scratch/expected" <<'EXPECTED'
 # A release comes from a pushed tag vX.Y.Z and nothing else: a push to a
 # branch or a pull request builds and tests, and publishes nothing.
-tag runs: linux windows-mingw windows-msvc, then release
-branch runs: linux windows-mingw windows-msvc
-pull_request runs: linux windows-mingw windows-msvc
+tag runs: linux linux-debian13 windows-mingw windows-msvc, then release
+branch runs: linux linux-debian13 windows-mingw windows-msvc
+pull_request runs: linux linux-debian13 windows-mingw windows-msvc
 # It is published only after every build and test has passed in full: the
 # release needs every job, none may fail and let the run go on, and neither
 # the release job nor any of its steps runs after a failure.
@@ -22,9 +22,11 @@ release waits for every other job
 may fail and go on: nothing
 release runs after a failed job: no
 release steps that run after a failed step: none
-# What is published is what .ci/run tested: the linux job runs it, and
-# uploads exactly dist/, failing if it is empty.
-linux runs: bash .ci/run </dev/null
+# What is published is what .ci/run tested on Debian 12, whose packages
+# serve 12 and 13: the linux job runs it, and uploads exactly dist/, failing
+# if it is empty. Debian 13 is checked as well.
+linux runs in debian:12: bash .ci/run </dev/null
+linux-debian13 runs in debian:13: bash .ci/run </dev/null
 linux uploads dist/ as 'packages', if no files: error
 # Every action runs as its pin was checked, not as a tag moved since.
 actions not pinned by a commit: none
