@@ -33,13 +33,23 @@ def _make_scratch():
 
 scratch = None
 _failures = []
+_finished = False
 case_name = "setup"
+
+
+def _ended_without_finish():
+    """A test ends by finish() (or skip()): one that ends otherwise, with
+    status 0, has not run all its checks, and fails."""
+    if not _finished:
+        print(f"FAIL {case_name}: the test ended without finish", file=sys.stderr, flush=True)
+        os._exit(1)  # pylint: disable=protected-access # the only way to change the status here
 
 
 def start():
     """Makes the test's scratch folder, $scratch."""
     global scratch  # pylint: disable=global-statement # the one scratch folder of the test
     scratch = _make_scratch()
+    atexit.register(_ended_without_finish)
     atexit.register(shutil.rmtree, scratch, True)
     os.mkdir(os.path.join(scratch, "tmp"))
     os.environ["TMPDIR"] = os.path.join(scratch, "tmp")
@@ -62,6 +72,8 @@ def expect_equal(what, expected, actual):
 def skip(reason):
     """Ends the test as skipped (exit status 77), saying why; where every test
     is required (COPY_DEMO_REQUIRE_ALL_TESTS), fails instead."""
+    global _finished  # pylint: disable=global-statement # how the test ended
+    _finished = True
     if os.environ.get("COPY_DEMO_REQUIRE_ALL_TESTS"):
         print(f"FAIL: cannot run here, and every test is required: {reason}", file=sys.stderr)
         sys.exit(1)
@@ -75,6 +87,8 @@ def skip(reason):
 
 
 def finish():
+    global _finished  # pylint: disable=global-statement # how the test ended
+    _finished = True
     if _failures:
         print(f"{len(_failures)} check(s) failed", file=sys.stderr)
         sys.exit(1)

@@ -14,7 +14,16 @@ if [ -n "${COPY_DEMO_SCRATCH:-}" ]; then
 else
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
 fi
-trap 'rm -rf "$scratch"' EXIT
+# A test ends by finish (or skip): one that ends otherwise with status 0 has
+# not run all its checks, and fails.
+trap 'testlib_exit $?' EXIT
+testlib_exit() {
+    rm -rf "$scratch"
+    if [ "$1" -eq 0 ] && [ -z "${testlib_finished:-}" ]; then
+        echo "FAIL $case_name: the test ended without finish" >&2
+        exit 1
+    fi
+}
 # Whatever the test starts (compilers, CMake, CPack, dpkg-buildpackage) writes
 # its temporary files in the scratch folder too: killed, they never remove
 # them, and the next run clears them.
@@ -276,6 +285,7 @@ expect_waits_for_byte() {
 # finish: ends the test: failed if any check failed; its last line names the
 # cases left out.
 finish() {
+    testlib_finished=yes
     left=
     [ ! -s "$scratch/left-out" ] || left="; left out: $(paste -sd ';' "$scratch/left-out" | sed 's/;/; /g')"
     if [ "$(failures)" -ne 0 ]; then

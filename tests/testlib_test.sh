@@ -1,7 +1,10 @@
 #!/bin/sh
-# Tests of testlib.sh itself: a failure reported anywhere in a test script,
-# in a subshell too (a table read through a pipe, say), ends the script with
-# status 1 and the count of failures; a script without one ends with status 0.
+# Tests of testlib.sh itself, and of testlib.py's contract: a failure
+# reported anywhere in a test script, in a subshell too (a table read through
+# a pipe, say), ends the script with status 1 and the count of failures,
+# whatever passes after it; a script without one ends with status 0; one that
+# ends without finish fails, and so does a skip where every test is required.
+# This test's own verdict does not rest on the helpers it tests.
 # A scratch folder that CTest names is cleared as the script starts, of what a
 # killed run left there, and removed at its end; a killed run leaves no
 # temporary file outside it. A skip (here and in testlib.py) notes its reason
@@ -11,30 +14,84 @@ set -u
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-# make_script NAME BODY: a test script that sources testlib.sh and runs BODY,
-# then finish.
+# This test's own fail and finish, which the helpers it uses call too: a
+# testlib.sh that lost its failures must not pass its own test.
+own_failures=$scratch/own-failures
+: >"$own_failures"
+fail() {
+    printf 'FAIL %s: %s\n' "$case_name" "$*" >&2
+    echo "$case_name" >>"$own_failures"
+}
+own_finish() {
+    testlib_finished=yes
+    left=
+    [ ! -s "$scratch/left-out" ] || left="; left out: $(paste -sd ';' "$scratch/left-out")"
+    if [ -s "$own_failures" ]; then
+        echo "$(wc -l <"$own_failures") check(s) failed$left" >&2
+        exit 1
+    fi
+    echo "all checks passed$left"
+    exit 0
+}
+
+# make_script NAME BODY [END]: a test script that sources testlib.sh and runs
+# BODY, then END (finish by default).
 make_script() {
-    printf '. "%s/testlib.sh"\n%s\nfinish\n' "$(cd "$test_dir" && pwd)" "$2" >"$scratch/$1.sh"
+    printf '. "%s/testlib.sh"\n%s\n%s\n' "$(cd "$test_dir" && pwd)" "$2" "${3-finish}" >"$scratch/$1.sh"
 }
 make_script passing 'printf "a\nb\n" | while read -r case_name; do :; done'
 # shellcheck disable=SC2016 # expanded by the script when it runs
 make_script in-pipe 'printf "a\nb\n" | while read -r case_name; do fail "in $case_name"; done'
 make_script in-subshell '( fail "in a subshell" )'
 make_script in-script 'fail one; fail two'
+make_script then-passes 'fail one; expect_status 0 0'
+make_script no-finish 'expect_status 0 0' ''
+make_script skip-required 'skip "no widget here"'
 
-# Columns: case, exit status, the count of failures it reports.
-while read -r case_name status count; do
-    env -u COPY_DEMO_SCRATCH sh "$scratch/$case_name.sh" >"$scratch/out" 2>&1
-    expect_status "$status" $?
-    if [ "$count" -gt 0 ]; then
-        grep -qx "$count check(s) failed" "$scratch/out" ||
-            fail "no '$count check(s) failed' in: $(cat "$scratch/out")"
-    fi
+# The same contract for testlib.py, the Python tests' helpers.
+python=${1:-}
+# make_python_script NAME BODY: a Python test on testlib.py.
+make_python_script() {
+    printf 'import sys\nsys.path.insert(0, "%s")\nimport testlib\ntestlib.start()\n%s\n' \
+        "$(cd "$test_dir" && pwd)" "$2" >"$scratch/$1.py"
+}
+make_python_script passing 'testlib.finish()'
+make_python_script in-script 'testlib.fail("one")
+testlib.fail("two")
+testlib.finish()'
+make_python_script then-passes 'testlib.fail("one")
+testlib.expect_equal("same", 1, 1)
+testlib.finish()'
+make_python_script no-finish 'testlib.expect_equal("same", 1, 1)'
+make_python_script skip-required 'testlib.skip("no widget here")'
+
+# Columns: case, exit status, the count of failures it reports (- for none),
+# with every test required or not; each for testlib.sh and testlib.py.
+while read -r name status count required; do
+    for language in sh py; do
+        case_name=$name.$language
+        runner=sh
+        if [ "$language" = py ]; then
+            [ -e "$scratch/$name.py" ] || continue
+            [ -n "$python" ] || { left_out "$case_name" 'no Python given'; continue; }
+            runner=$python
+        fi
+        env -u COPY_DEMO_SCRATCH ${required:+COPY_DEMO_REQUIRE_ALL_TESTS=1} \
+            "$runner" "$scratch/$name.$language" >"$scratch/out" 2>&1
+        expect_status "$status" $?
+        if [ "$count" != - ]; then
+            grep -qx "$count check(s) failed" "$scratch/out" ||
+                fail "no '$count check(s) failed' in: $(cat "$scratch/out")"
+        fi
+    done
 done <<'CASES'
-passing      0  0
-in-pipe      1  2
-in-subshell  1  1
-in-script    1  2
+passing        0  -
+in-pipe        1  2
+in-subshell    1  1
+in-script      1  2
+then-passes    1  1
+no-finish      1  -
+skip-required  1  -  required
 CASES
 
 # A failed comparison shows what differs as diff -u does, - expected and +
@@ -69,14 +126,8 @@ grep -q FAIL "$scratch/out" && fail "$(cat "$scratch/out")"
 # A skipped test, on testlib.sh and on testlib.py: status 77 and its reason
 # noted where make test finds it; run again without skipping, the note of the
 # earlier run is gone.
-python=${1:-}
 make_script skips 'skip "no widget here"'
 make_script runs ':'
-# make_python_script NAME BODY: the same, a Python test on testlib.py.
-make_python_script() {
-    printf 'import sys\nsys.path.insert(0, "%s")\nimport testlib\ntestlib.start()\n%s\n' \
-        "$(cd "$test_dir" && pwd)" "$2" >"$scratch/$1.py"
-}
 make_python_script skips 'testlib.skip("no widget here")'
 make_python_script runs 'testlib.finish()'
 widget_scratch=$scratch/notes/scratch/widget
@@ -123,4 +174,4 @@ else
     left_out "$case_name" 'c++ not found'
 fi
 
-finish
+own_finish
