@@ -12,7 +12,10 @@ cases again under each other common /bin/sh (terminal.SHELL.CASE), which the
 program's system() starts: a mount namespace of the case's own puts SHELL at
 /bin/sh.
 
-Usage: terminal_test.py CASE PAUSE PROGRAM EXIT_REASON [SHELL UNSHARE NO_UNSHARE_REASON]
+Usage: terminal_test.py --list
+       terminal_test.py CASE PAUSE PROGRAM EXIT_REASON [SHELL UNSHARE NO_UNSHARE_REASON]
+  --list   the cases, one a line: its name, then "program" where it runs the
+           program (and so runs again under each other shell), else "stand-in"
   SHELL    the shell's program to put at /bin/sh, or - for the system's own
   UNSHARE  the command that makes a mount namespace, or - where none can be
            made here: the case then skips, NO_UNSHARE_REASON its reason
@@ -363,7 +366,7 @@ def bare_path_key(c):
 
 
 # name: (the case, runs the program, has job control); CMake registers a test
-# for each row.
+# for each row, as --list prints them.
 CASES = {
     "key": (key, False, True),
     "interrupt": (ended_by(CTRL_C, "SIGINT"), False, True),
@@ -393,6 +396,10 @@ CASES = {
 
 
 def main(arguments):
+    if arguments[1:] == ["--list"]:
+        for name, (_, runs_program, _) in CASES.items():
+            print(name, "program" if runs_program else "stand-in")
+        return
     testlib.start()
     name = arguments[1]
     test, runs_program, job_control = CASES[name]
