@@ -10,6 +10,7 @@ group, which the system treats as orphaned, as under ssh -t host COMMAND."""
 
 import os
 import re
+import signal
 import termios
 import time
 
@@ -51,6 +52,15 @@ done
 """
 
 
+def _as_a_login_starts():
+    """The shell starts as a login's would: every signal at its own action
+    and none blocked. (Python ignores SIGPIPE and SIGXFSZ, and a program
+    inherits what is ignored: a command that forgot SIGPIPE would pass.)"""
+    for number in (signal.SIGPIPE, signal.SIGXFSZ):
+        signal.signal(number, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_SETMASK, [])
+
+
 class Session:
     """The terminal, its shell, and what it has shown (the transcript)."""
 
@@ -64,7 +74,8 @@ class Session:
         shell_env = dict(env or os.environ, ORDERS=orders, EVENTS=events, END_MARK=END_MARK,
                          JOB_CONTROL="yes" if job_control else "no")
         self.terminal = pexpect.spawn("/bin/sh", ["-c", _SHELL], env=shell_env,
-                                      timeout=TIMEOUT, dimensions=(24, 200))
+                                      timeout=TIMEOUT, dimensions=(24, 200),
+                                      preexec_fn=_as_a_login_starts)
         self.transcript = b""
         # Both ends open in the order the shell opens them.
         self._orders = open(orders, "w", buffering=1, encoding="utf-8")
