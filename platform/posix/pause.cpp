@@ -1,20 +1,28 @@
 // Pause: a stand-in, on POSIX systems, for the Windows console's pause command,
 // which copy_demo asks the command processor to run. It writes the prompt,
 // waits for one key (on a terminal: without echo and without Enter) or one
-// byte (off a terminal), ends the line and exits 0.
+// byte (off a terminal), ends the line and exits 0. It reads that one key
+// and no more: whatever is typed after it stays for whoever reads next.
 //
-// On a terminal it handles the terminal as terminal programs do: its settings
-// are put back however the wait ends, and before a stop; a signal that ends
-// it (SIGINT, SIGQUIT, SIGTERM, SIGHUP, or SIGPIPE for an output that has
-// gone) ends it by that same signal. The signal handlers only note what came
-// and wake the wait through a pipe; the main loop acts.
+// On a terminal it handles the terminal as vim does: in its one-key mode the
+// keys send no signals; it reads the interrupt, quit and suspend keys that
+// the terminal's settings name, puts the settings back, and only then
+// signals the job as the terminal would have. So the shell, once it sees
+// the job stopped or ended, finds the terminal as it left it, and sets its
+// line editor's mode undisturbed. Signals from elsewhere (SIGINT, SIGQUIT,
+// SIGTERM, SIGHUP, SIGTSTP, SIGCONT, or SIGPIPE for an output that has gone)
+// are handled alike: the settings are put back, and a signal that ends it
+// ends it by that same signal. The signal handlers only note what came and
+// wake the wait through a pipe; the main loop acts.
 
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,6 +34,11 @@ namespace {
 constexpr std::string_view prompt = "Press any key to continue . . . ";
 constexpr std::string_view lineEnd = "\n";
 
+// How long the rest of an escape sequence (an arrow, a function key) may take
+// to follow its first byte, as terminal programs wait for it: a terminal
+// sends a key's bytes at once, so only a lone Escape waits this long.
+constexpr int sequenceWaitMilliseconds = 100;
+
 // What the signal handlers note for the main loop, and the pipe they wake it
 // through. A handler reaches nothing else, so this is the one global state.
 struct SignalNotes {
@@ -33,7 +46,7 @@ struct SignalNotes {
     volatile std::sig_atomic_t suspend = 0;
     volatile std::sig_atomic_t resume = 0;
     // A SIGCONT has come since the last SIGTSTP: the job runs again already,
-    // as when fg comes at once after Ctrl-Z, so the stand-in need not stop.
+    // as when fg comes at once after a SIGTSTP, so the stand-in need not stop.
     volatile std::sig_atomic_t continuedSinceSuspend = 0;
     int wakeWriteEnd = -1;
 };
@@ -84,6 +97,75 @@ void setDisposition(int signalNumber, void (*handler)(int))
     _exit(shellSignalBase + signalNumber);
 }
 
+// Waits until standard input has a byte to read, or TIMEOUT milliseconds
+// (-1: for ever) have passed; true for a byte (or the end of input).
+bool inputWithin(int timeout)
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&input, 1, timeout)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+}
+
+// One byte from standard input: none at the end of input, or where the read
+// fails otherwise than by a signal.
+std::optional<unsigned char> readByte()
+{
+    unsigned char byte = 0;
+    ssize_t got = 0;
+    while ((got = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
+    }
+    if (got != 1) {
+        return std::nullopt;
+    }
+    return byte;
+}
+
+// The next byte of a key that has begun, if it comes in time.
+std::optional<unsigned char> nextByteOfKey()
+{
+    if (!inputWithin(sequenceWaitMilliseconds)) {
+        return std::nullopt;
+    }
+    return readByte();
+}
+
+// The rest of a key whose first byte was FIRST: an escape sequence (CSI, as
+// ESC [ A or ESC [ 1 5 ~; SS3, as ESC O P; or Alt with a key, ESC x), or a
+// character of several bytes in UTF-8. Read byte by byte, so that nothing
+// after the key is taken. An Escape with nothing after it in time is the
+// Escape key alone.
+void readRestOfKey(unsigned char first)
+{
+    constexpr unsigned char escape = 0x1b;
+    constexpr unsigned char lastParameterByte = 0x3f; // parameters, then intermediates, from 0x20
+    constexpr unsigned char firstParameterByte = 0x20;
+    if (first == escape) {
+        const auto second = nextByteOfKey();
+        if (second == '[') {
+            auto byte = nextByteOfKey();
+            while (byte && *byte >= firstParameterByte && *byte <= lastParameterByte) {
+                byte = nextByteOfKey();
+            }
+        } else if (second == 'O') {
+            nextByteOfKey();
+        }
+        return;
+    }
+    // A UTF-8 lead byte tells how many continuation bytes follow.
+    int continuations = 0;
+    if ((first & 0xe0U) == 0xc0U) {
+        continuations = 1;
+    } else if ((first & 0xf0U) == 0xe0U) {
+        continuations = 2;
+    } else if ((first & 0xf8U) == 0xf0U) {
+        continuations = 3;
+    }
+    for (; continuations > 0 && nextByteOfKey(); --continuations) {
+    }
+}
+
 // The terminal on standard input: its settings as the stand-in found them,
 // and the one-key mode it waits in.
 class Terminal {
@@ -93,22 +175,22 @@ public:
         return isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &saved) == 0;
     }
 
-    // No echo, no lines: a key is read as it is pressed, and a key that sends
-    // several bytes (an arrow, say) arrives in one read. Signals still come
-    // from the keyboard (Ctrl-C, Ctrl-\, Ctrl-Z). Asked of a background job,
-    // the system stops it (SIGTTOU) until it is in the foreground again.
+    // No echo, no lines, no signals from keys: a key is read as it is
+    // pressed. Asked of a background job, the system stops it (SIGTTOU)
+    // until it is in the foreground again. Keys typed ahead stay.
     void enterOneKeyMode() const
     {
         termios oneKey = saved;
-        oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
         oneKey.c_cc[VMIN] = 1;
         oneKey.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
     }
 
     // Puts the settings back, also from a background job (the shell has taken
-    // the terminal once a Ctrl-Z stopped the rest of the job): SIGTTOU is
-    // blocked meanwhile, so that the system lets it. Keys typed ahead stay.
+    // the terminal once a SIGTSTP from elsewhere stopped the rest of the job):
+    // SIGTTOU is blocked meanwhile, so that the system lets it. Keys typed
+    // ahead stay.
     void restore() const
     {
         sigset_t ttou;
@@ -118,6 +200,31 @@ public:
         sigprocmask(SIG_BLOCK, &ttou, &old);
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+
+    // The signal that BYTE would have sent in the terminal's own settings
+    // (its interrupt, quit or suspend key, where keys send signals), or 0.
+    [[nodiscard]] int signalOfKey(unsigned char byte) const
+    {
+        if ((saved.c_lflag & ISIG) == 0 || byte == _POSIX_VDISABLE) {
+            return 0;
+        }
+        for (const auto& [key, signalNumber] :
+             {std::pair{VINTR, SIGINT}, std::pair{VQUIT, SIGQUIT}, std::pair{VSUSP, SIGTSTP}}) {
+            if (saved.c_cc[key] == byte) {
+                return signalNumber;
+            }
+        }
+        return 0;
+    }
+
+    // Sends SIGNAL to the terminal's foreground job, as the terminal does for
+    // a key: the stand-in is in it, and so, as the pause of copy_demo, are the
+    // program and its shell.
+    static void signalForegroundJob(int signalNumber)
+    {
+        const pid_t group = tcgetpgrp(STDIN_FILENO);
+        kill(group > 0 ? -group : 0, signalNumber);
     }
 
 private:
@@ -142,8 +249,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t keyBytes = 64;
-
     Terminal terminal;
     bool onTerminal = false;
     int wakeReadEnd = -1;
@@ -198,7 +303,8 @@ private:
     }
 
     // Waits until a key (or the end of input, or a hang-up) or a signal has
-    // come; true for the key.
+    // come; true for the key. The wake pipe is emptied, so that the next wait
+    // sleeps again.
     [[nodiscard]] bool keyCame() const
     {
         std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {wakeReadEnd, POLLIN, 0}}};
@@ -207,31 +313,52 @@ private:
                 return true;
             }
         }
-        std::array<char, keyBytes> wakes{};
+        constexpr std::size_t wakesAtOnce = 64;
+        std::array<char, wakesAtOnce> wakes{};
         while (read(wakeReadEnd, wakes.data(), wakes.size()) > 0) {
         }
         return watched[0].revents != 0;
     }
 
-    // Ctrl-Z: the terminal back, the line ended, then the stand-in stops as
-    // the rest of the job has, by SIGTSTP's own action, unless a SIGCONT has
-    // come since. Where nobody does job control the system discards that
-    // SIGTSTP, so the wait goes on. Running again, it waits anew, with a new
-    // prompt.
-    void suspend() const
+    // The stand-in stops with the rest of its job, by SIGTSTP's own action,
+    // the terminal already back and the line ended: by the suspend key, it
+    // stops the job as the terminal would have; by a SIGTSTP from elsewhere,
+    // itself, unless a SIGCONT has come since (fg at once), when nobody
+    // would continue it. Where nobody does job control the system discards
+    // that SIGTSTP, so the wait goes on. Running again, it waits anew, with
+    // a new prompt.
+    void stop(bool byKey) const
     {
         terminal.restore();
         show(lineEnd);
-        if (notes.continuedSinceSuspend == 0) {
+        if (byKey || notes.continuedSinceSuspend == 0) {
             setDisposition(SIGTSTP, SIG_DFL);
-            raise(SIGTSTP);
-            // Running again (cppcheck takes raise() never to return).
-            // cppcheck-suppress unreachableCode
+            if (byKey) {
+                Terminal::signalForegroundJob(SIGTSTP);
+            } else {
+                raise(SIGTSTP);
+            }
+            // Running again.
             setDisposition(SIGTSTP, noteSignal);
         }
         notes.resume = 0;
         terminal.enterOneKeyMode();
         show(prompt);
+    }
+
+    // The interrupt, quit or suspend key: what the terminal would have done,
+    // the terminal put back first.
+    void keySignals(int signalNumber) const
+    {
+        if (signalNumber == SIGTSTP) {
+            stop(true);
+            return;
+        }
+        terminal.restore();
+        show(lineEnd);
+        setDisposition(signalNumber, SIG_DFL);
+        Terminal::signalForegroundJob(signalNumber);
+        dieOf(signalNumber);
     }
 
     // One key from the terminal, in one-key mode, with every signal acted on.
@@ -248,7 +375,7 @@ private:
             }
             if (notes.suspend != 0) {
                 notes.suspend = 0;
-                suspend();
+                stop(false);
                 continue;
             }
             if (notes.resume != 0) {
@@ -257,13 +384,19 @@ private:
                 notes.resume = 0;
                 terminal.enterOneKeyMode();
             }
-            if (keyCame()) {
-                std::array<char, keyBytes> key{};
-                const ssize_t got = read(STDIN_FILENO, key.data(), key.size());
-                if (got >= 0 || (errno != EINTR && errno != EAGAIN)) {
-                    break; // a key, the end of input, or a terminal that has gone
-                }
+            if (!keyCame()) {
+                continue;
             }
+            const auto byte = readByte();
+            if (!byte) {
+                break; // the end of input, or a terminal that has gone
+            }
+            if (const int signalNumber = terminal.signalOfKey(*byte); signalNumber != 0) {
+                keySignals(signalNumber);
+                continue;
+            }
+            readRestOfKey(*byte);
+            break;
         }
         terminal.restore();
         show(lineEnd);
@@ -274,9 +407,7 @@ private:
     void waitOffTerminal() const
     {
         show(prompt);
-        char byte = 0;
-        while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
-        }
+        readByte();
         show(lineEnd);
     }
 };
