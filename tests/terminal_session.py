@@ -6,12 +6,22 @@ interactive prompt, but it takes its orders (run a command, fg) from the
 test through a pipe and reports through another how each ended (its status,
 or that it stopped), so that the terminal shows only what the command writes.
 Without job control (set +m) the command runs in the shell's own process
-group, which the system treats as orphaned, as under ssh -t host COMMAND."""
+group, which the system treats as orphaned, as under ssh -t host COMMAND.
+With a line editor, the shell has the editor's own mode set on the terminal
+as soon as it sees a job stopped, as bash's readline does: a thread of the
+test sets it when the shell asks (stty, a program of its own, would come too
+late to meet what it must not race), and the shell puts its usual settings
+back before it runs the next order.
+
+What the terminal shows is compared as it arrives: a case fails as soon as
+it shows something else than expected, and says what it expected and what
+it saw."""
 
 import os
 import re
 import signal
 import termios
+import threading
 import time
 
 import pexpect
@@ -19,7 +29,9 @@ import pexpect.fdpexpect
 
 import testlib
 
-TIMEOUT = 30
+# Seconds a step may take: many times what it takes, for a loaded machine.
+TIMEOUT = 10
+
 
 # The shell on the terminal. After each command it reports "ended STATUS" or,
 # if the command's job is stopped, "stopped". The order "left" reads the keys
@@ -31,14 +43,27 @@ _SHELL = r"""
 [ "$JOB_CONTROL" = yes ] && set -m || set +m
 trap : INT QUIT
 exec 4<"$ORDERS" 3>"$EVENTS"
+[ -z "$LINE_EDITOR" ] || exec 5>"$LINE_EDITOR"
+usual=$(stty -g)
+# editor_mode STATUS: with a line editor, has its mode set at once if the job
+# stopped (status 148, 128 + SIGTSTP), and ends with STATUS.
+editor_mode() {
+    [ -z "$LINE_EDITOR" ] || [ "$1" -ne 148 ] || echo >&5
+    return "$1"
+}
 report() {
     jobs >"$EVENTS.jobs"
-    if [ -s "$EVENTS.jobs" ]; then echo stopped >&3; else echo "ended $1" >&3; fi
+    if [ -s "$EVENTS.jobs" ]; then
+        echo stopped >&3
+    else
+        echo "ended $1" >&3
+    fi
 }
 while IFS= read -r order <&4; do
+    [ -z "$LINE_EDITOR" ] || stty "$usual"
     case $order in
-    'run '*) eval "${order#run }"; report $? ;;
-    fg) fg >/dev/null; report $? ;;
+    'run '*) eval "${order#run }"; editor_mode $?; report $? ;;
+    fg) fg >/dev/null; editor_mode $?; report $? ;;
     left)
         stty -echo
         echo reading >&3
@@ -61,18 +86,56 @@ def _as_a_login_starts():
     signal.pthread_sigmask(signal.SIG_SETMASK, [])
 
 
+class CaseFailed(Exception):
+    """A check that the rest of the case builds on failed, and said so."""
+
+
+def spelled(text):
+    """TEXT, bytes a terminal showed, as lines of text: control bytes spelled
+    out (\\r, \\033), each line indented, broken after each \\n."""
+    shown = text.decode("utf-8", "backslashreplace")
+    shown = "".join(repr(c)[1:-1] + c if c == "\n" else c if c.isprintable() else repr(c)[1:-1]
+                    for c in shown)
+    return "\n".join("    |" + line for line in shown.split("\n"))
+
+
+class LineEditor:
+    """Sets the line editor's mode on the terminal each time the shell asks,
+    through the pipe PATH: no echo, no lines, no CR to NL, as readline sets
+    it (and unlike both the shell's usual settings and Pause's one-key
+    mode)."""
+
+    def __init__(self, terminal, usual, path):
+        self.mode = [list(field) if isinstance(field, list) else field for field in usual]
+        self.mode[0] &= ~termios.ICRNL
+        self.mode[3] &= ~(termios.ICANON | termios.ECHO)
+        self.mode[6][termios.VMIN] = 1
+        self.mode[6][termios.VTIME] = 0
+        self.has_set = threading.Event()
+        self._terminal = terminal
+        self._asks = os.open(path, os.O_RDONLY)
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while os.read(self._asks, 1):
+            termios.tcsetattr(self._terminal, termios.TCSANOW, self.mode)
+            self.has_set.set()
+
+
 class Session:
     """The terminal, its shell, and what it has shown (the transcript)."""
 
-    def __init__(self, job_control=True, env=None):
+    def __init__(self, job_control=True, line_editor=False, env=None):
         orders = os.path.join(testlib.scratch, "orders")
         events = os.path.join(testlib.scratch, "events")
-        for fifo in (orders, events):
+        editor = os.path.join(testlib.scratch, "line-editor")
+        for fifo in (orders, events, editor):
             if os.path.exists(fifo):
                 os.unlink(fifo)
             os.mkfifo(fifo)
         shell_env = dict(env or os.environ, ORDERS=orders, EVENTS=events, END_MARK=END_MARK,
-                         JOB_CONTROL="yes" if job_control else "no")
+                         JOB_CONTROL="yes" if job_control else "no",
+                         LINE_EDITOR=editor if line_editor else "")
         self.terminal = pexpect.spawn("/bin/sh", ["-c", _SHELL], env=shell_env,
                                       timeout=TIMEOUT, dimensions=(24, 200),
                                       preexec_fn=_as_a_login_starts)
@@ -81,6 +144,16 @@ class Session:
         self._orders = open(orders, "w", buffering=1, encoding="utf-8")
         self._events = pexpect.fdpexpect.fdspawn(os.open(events, os.O_RDONLY), timeout=TIMEOUT)
         self.settings_before = self.settings()
+        self.line_editor = None
+        if line_editor:
+            self.line_editor = LineEditor(self.terminal.child_fd, self.settings_before, editor)
+
+    def line_editor_has_set_its_mode(self):
+        """Waits until the line editor has set its mode since the last call."""
+        if not self.line_editor.has_set.wait(TIMEOUT):
+            testlib.fail(f"the line editor set no mode within {TIMEOUT} s")
+            raise CaseFailed("no line editor mode")
+        self.line_editor.has_set.clear()
 
     # What the user does.
 
@@ -97,17 +170,38 @@ class Session:
     # What the terminal shows, and how the command ended.
 
     def shows(self, text):
-        """Waits until the terminal shows TEXT next; fails if it shows
-        anything else first."""
+        """Waits until the terminal shows TEXT next; fails as soon as it shows
+        anything else, or shows nothing more for TIMEOUT seconds."""
+        got = b""
+        deadline = time.monotonic() + TIMEOUT
+        while got != text:
+            problem = None
+            if not text.startswith(got):
+                problem = "it showed something else"
+            elif time.monotonic() > deadline:
+                problem = f"it showed nothing more for {TIMEOUT} s"
+            else:
+                try:
+                    got += self.terminal.read_nonblocking(len(text) - len(got), 0.1)
+                except pexpect.TIMEOUT:
+                    pass
+                except pexpect.EOF:
+                    problem = "the terminal closed"
+            if problem:
+                self._differs(problem, text, got)
+        self.transcript += got
+
+    def _differs(self, problem, expected, got):
+        """Fails the case: the screen expected and the screen seen."""
         try:
-            self.terminal.expect_exact(text)
+            got += self.terminal.read_nonblocking(4096, 0.2)
         except (pexpect.TIMEOUT, pexpect.EOF):
-            testlib.fail(f"the terminal never showed {text!r}; it showed "
-                         f"{self.transcript + self.terminal.before!r}")
-            raise
-        self.transcript += self.terminal.before + text
-        if self.terminal.before:
-            testlib.fail(f"the terminal showed {self.terminal.before!r} before {text!r}")
+            pass
+        testlib.fail(f"the terminal does not show what was expected: {problem}.\n"
+                     f"  shown before:\n{spelled(self.transcript)}\n"
+                     f"  then expected:\n{spelled(expected)}\n"
+                     f"  then shown:\n{spelled(got)}")
+        raise CaseFailed(problem)
 
     def stopped(self):
         """Waits until the shell sees the job stopped."""
@@ -128,7 +222,11 @@ class Session:
     def shown_at_the_end(self):
         """What the terminal showed after all that the checks have read, up to
         the shell's end mark (once keys_left has asked for it)."""
-        self.terminal.expect_exact(END_MARK.encode())
+        try:
+            self.terminal.expect_exact(END_MARK.encode())
+        except (pexpect.TIMEOUT, pexpect.EOF):
+            testlib.fail(f"the shell showed no end mark within {TIMEOUT} s")
+            raise CaseFailed("no end mark") from None
         self.transcript += self.terminal.before
         return self.terminal.before
 
@@ -136,8 +234,12 @@ class Session:
         try:
             self._events.expect(pattern.encode() + rb"\n")
         except (pexpect.TIMEOUT, pexpect.EOF):
-            testlib.fail(f"{failure}; the terminal showed {self.transcript + self.terminal.buffer!r}")
-            raise
+            try:
+                self.transcript += self.terminal.read_nonblocking(4096, 0.2)
+            except (pexpect.TIMEOUT, pexpect.EOF):
+                pass
+            testlib.fail(f"{failure} within {TIMEOUT} s; the terminal showed:\n{spelled(self.transcript)}")
+            raise CaseFailed(failure) from None
         return self._events.match
 
     # The terminal itself.

@@ -25,9 +25,10 @@ import os
 import shlex
 import signal
 import sys
+import time
 
 import testlib
-from terminal_session import Session, on_terminal, signal_taken, within
+from terminal_session import CaseFailed, Session, on_terminal, signal_taken, within
 
 PROMPT = on_terminal(testlib.expected_text("expected_prompt.txt"))
 # The prompt as the terminal shows it while the stand-in waits: no line end yet.
@@ -44,13 +45,13 @@ CTRL_S, CTRL_Q = "\x13", "\x11"
 class Case:
     """One case's terminal and commands."""
 
-    def __init__(self, arguments, job_control=True):
+    def __init__(self, arguments, **session):
         self.pause, self.program_path, self.exit_reason = arguments[1:4]
         self.shell = arguments[4] if len(arguments) > 4 else "-"
         self.unshare = arguments[5] if len(arguments) > 5 else "-"
         self.report = os.path.join(testlib.scratch, "end")
         self.pid_file = os.path.join(testlib.scratch, "pid")
-        self.terminal = Session(job_control=job_control)
+        self.terminal = Session(**session)
 
     # Commands, as the shell runs them.
 
@@ -86,10 +87,11 @@ class Case:
         with open(self.pid_file, encoding="utf-8") as pid_file:
             return int(pid_file.read())
 
-    def ends(self, expected):
+    def ends(self, expected, left=""):
         """The command ends, as EXPECTED says (an exit status, or a signal's
         name), with the terminal's settings as before, nothing more shown,
-        and a key typed afterwards reaching the shell."""
+        and a key typed afterwards reaching the shell, after the keys LEFT
+        that were typed before and not taken."""
         status = self.terminal.ended()
         if os.path.exists(self.report):
             with open(self.report, encoding="utf-8") as report:
@@ -98,7 +100,7 @@ class Case:
             actual = str(status)
         testlib.expect_equal("how it ended", expected, actual)
         testlib.expect_equal("terminal settings after", self.terminal.settings_before, self.terminal.settings())
-        testlib.expect_equal("keys that reached the shell", "z", self.terminal.keys_left())
+        testlib.expect_equal("keys that reached the shell", left + "z", self.terminal.keys_left())
         testlib.expect_equal("shown after the end", b"", self.terminal.shown_at_the_end())
 
     def key_ends_it(self):
@@ -109,11 +111,22 @@ class Case:
 
     def stopped_with_terminal_back(self):
         """The shell sees the job stopped, and the terminal has its settings
-        back (from the stand-in, which may stop a moment after the rest of
-        the job)."""
+        back, as the stand-in found them; with a line editor, the settings
+        that the shell set once it saw the job stopped stand, once the
+        stand-in too has stopped."""
         self.terminal.stopped()
+        if self.terminal.line_editor:
+            self.terminal.line_editor_has_set_its_mode()
+            if not within(10, lambda: self.process_stopped("Pause")):
+                testlib.fail("the stand-in did not stop")
+            testlib.expect_equal("the line editor's settings once all stopped",
+                                 self.terminal.line_editor.mode, self.terminal.settings())
+            return
         if not within(10, lambda: self.terminal.settings() == self.terminal.settings_before):
             testlib.fail(f"terminal settings while stopped: {self.terminal.settings()}")
+
+    def process_stopped(self, name):
+        return any(found == name and state == "T" for _, found, state, _ in self.terminal.processes())
 
     def check_bin_sh(self):
         """The program's pause runs under the shell meant: in the program's
@@ -176,11 +189,60 @@ def ended_by(keys_or_signal, expected):
 
 
 def stray_continue(c):
-    """A SIGCONT without a stop changes nothing: no new prompt."""
+    """A SIGCONT without a stop changes nothing: no new prompt, and the
+    stand-in sleeps on (half a second of waiting costs it no CPU time)."""
     c.terminal.run(c.stand_in())
     c.terminal.shows(WAITING)
-    send_taken(c.pid(), signal.SIGCONT)
+    pid = c.pid()
+    send_taken(pid, signal.SIGCONT)
+    before = cpu_ticks(pid)
+    time.sleep(0.5)
+    used = cpu_ticks(pid) - before
+    if used > 5:
+        testlib.fail(f"busy while it waits: {used} clock ticks of CPU in 0.5 s")
     c.key_ends_it()
+
+
+def cpu_ticks(pid):
+    """The CPU time process PID has used, in clock ticks (user and system)."""
+    with open(f"/proc/{pid}/stat", encoding="utf-8") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+# Keys pressed at the prompt at once, and those left for the shell: the
+# stand-in takes one key, a byte, an escape sequence or a character, and no
+# more. An Escape alone is taken once no sequence follows in time.
+ONE_KEY_LEAVES_THE_REST = [
+    ("xy", "y"),
+    ("\x1b[Ay", "y"),  # an arrow key (CSI)
+    ("\x1b[15~y", "y"),  # F5
+    ("\x1bOPy", "y"),  # F1 (SS3)
+    ("\x1bxy", "y"),  # Alt-x
+    ("\u00e9y", "y"),  # a character of two bytes in UTF-8
+    ("\x1b", ""),  # Escape alone
+]
+
+
+def one_key(c):
+    for keys, left in ONE_KEY_LEAVES_THE_REST:
+        testlib.case_name = f"one-key {keys!r}"
+        c.terminal.run(c.stand_in())
+        c.terminal.shows(WAITING)
+        c.terminal.press(keys)
+        c.terminal.shows(LINE_END)
+        c.ends("0", left)
+
+
+def keys_typed_ahead(command, shown_first=b""):
+    """Keys typed before the stand-in starts (the shell's terminal echoes
+    them): it takes the first at once, and the rest stay."""
+    def case(c):
+        c.terminal.run("sleep 0.3; " + command(c))
+        c.terminal.press("xy")
+        c.terminal.shows(b"xy" + shown_first + WAITING + LINE_END)
+        c.ends("0", "y")
+    return case
 
 
 def continue_after_key(c):
@@ -307,9 +369,9 @@ def program_interrupt(c):
     c.ends("SIGINT")
 
 
-def program_suspend(before_it_stops):
-    """Ctrl-Z at the program's pause: the terminal back while stopped; fg: a
-    new prompt. With before_it_stops, fg comes as soon as the shell sees the
+def program_suspend(before_it_stops, times=1):
+    """Ctrl-Z at the program's pause, TIMES times: the terminal back while
+    stopped; fg: a new prompt. With before_it_stops, fg comes as soon as the shell sees the
     job stopped, before the stand-in itself has stopped: it has taken the
     SIGTSTP, but Ctrl-S holds its line end. It does not stop then, as no one
     would continue it. (There the SIGTSTP is sent to the job as Ctrl-Z sends
@@ -329,13 +391,14 @@ def program_suspend(before_it_stops):
             if not within(10, lambda: signal_taken(pause, signal.SIGCONT)):
                 testlib.fail("the stand-in did not take the SIGCONT")
             c.terminal.press(CTRL_Q)
+            c.terminal.shows(LINE_END + WAITING)
         else:
-            c.terminal.press(CTRL_Z)
-            c.stopped_with_terminal_back()
-            within(10, lambda: any(name == "Pause" and state == "T"
-                                   for _, name, state, _ in c.terminal.processes()))
-            c.terminal.fg()
-        c.terminal.shows(LINE_END + WAITING)
+            for _ in range(times):
+                c.terminal.press(CTRL_Z)
+                c.stopped_with_terminal_back()
+                within(10, lambda: c.process_stopped("Pause"))
+                c.terminal.fg()
+                c.terminal.shows(LINE_END + WAITING)
         c.key_ends_it()
     return case
 
@@ -365,33 +428,39 @@ def bare_path_key(c):
     c.key_ends_it()
 
 
-# name: (the case, runs the program, has job control); CMake registers a test
-# for each row, as --list prints them.
+# name: (the case, runs the program, the terminal's shell: no job control, or
+# a line editor); CMake registers a test for each row, as --list prints them.
+NO_JOB_CONTROL = {"job_control": False}
+LINE_EDITOR = {"line_editor": True}
 CASES = {
-    "key": (key, False, True),
-    "interrupt": (ended_by(CTRL_C, "SIGINT"), False, True),
-    "quit": (ended_by(CTRL_BACKSLASH, "SIGQUIT"), False, True),
-    "terminated": (ended_by(signal.SIGTERM, "SIGTERM"), False, True),
-    "hung-up": (ended_by(signal.SIGHUP, "SIGHUP"), False, True),
-    "stray-continue": (stray_continue, False, True),
-    "arrow-key": (arrow_key, False, True),
-    "suspend-and-continue": (suspended_as_the_job(1), False, True),
-    "output-to-file": (output_to_file, False, True),
-    "output-gone": (output_gone, False, True),
-    "without-job-control": (without_job_control(Case.stand_in), False, False),
-    "stopped-from-outside": (stopped_from_outside(Case.stand_in), False, True),
-    "continued-before-it-stops": (continued_before_it_stops, False, True),
-    "suspend-twice": (suspended_as_the_job(2), False, True),
-    "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, True),
-    "continue-after-key": (continue_after_key, False, True),
-    "program-key": (program_key, True, True),
-    "program-interrupt": (program_interrupt, True, True),
-    "program-suspend": (program_suspend(before_it_stops=False), True, True),
-    "program-suspend-at-once": (program_suspend(before_it_stops=True), True, True),
-    "program-output-gone": (program_output_gone, True, True),
-    "bare-path-key": (bare_path_key, True, True),
-    "program-without-job-control": (without_job_control(Case.program, SIX_LINES), True, False),
-    "program-stopped-from-outside": (stopped_from_outside(Case.program, SIX_LINES), True, True),
+    "key": (key, False, {}),
+    "interrupt": (ended_by(CTRL_C, "SIGINT"), False, {}),
+    "quit": (ended_by(CTRL_BACKSLASH, "SIGQUIT"), False, {}),
+    "terminated": (ended_by(signal.SIGTERM, "SIGTERM"), False, {}),
+    "hung-up": (ended_by(signal.SIGHUP, "SIGHUP"), False, {}),
+    "stray-continue": (stray_continue, False, {}),
+    "arrow-key": (arrow_key, False, {}),
+    "one-key": (one_key, False, {}),
+    "keys-typed-ahead": (keys_typed_ahead(Case.stand_in), False, {}),
+    "suspend-and-continue": (suspended_as_the_job(1), False, {}),
+    "output-to-file": (output_to_file, False, {}),
+    "output-gone": (output_gone, False, {}),
+    "without-job-control": (without_job_control(Case.stand_in), False, NO_JOB_CONTROL),
+    "stopped-from-outside": (stopped_from_outside(Case.stand_in), False, {}),
+    "continued-before-it-stops": (continued_before_it_stops, False, {}),
+    "suspend-twice": (suspended_as_the_job(2), False, {}),
+    "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, {}),
+    "continue-after-key": (continue_after_key, False, {}),
+    "program-key": (program_key, True, {}),
+    "program-keys-typed-ahead": (keys_typed_ahead(Case.program, SIX_LINES), True, {}),
+    "program-interrupt": (program_interrupt, True, {}),
+    "program-suspend": (program_suspend(before_it_stops=False), True, {}),
+    "program-suspend-line-editor": (program_suspend(before_it_stops=False, times=5), True, LINE_EDITOR),
+    "program-suspend-at-once": (program_suspend(before_it_stops=True), True, {}),
+    "program-output-gone": (program_output_gone, True, {}),
+    "bare-path-key": (bare_path_key, True, {}),
+    "program-without-job-control": (without_job_control(Case.program, SIX_LINES), True, NO_JOB_CONTROL),
+    "program-stopped-from-outside": (stopped_from_outside(Case.program, SIX_LINES), True, {}),
 }
 
 
@@ -402,7 +471,7 @@ def main(arguments):
         return
     testlib.start()
     name = arguments[1]
-    test, runs_program, job_control = CASES[name]
+    test, runs_program, session = CASES[name]
     del arguments[1]
     shell = arguments[4] if len(arguments) > 4 else "-"
     unshare = arguments[5] if len(arguments) > 5 else "-"
@@ -417,11 +486,13 @@ def main(arguments):
             os.close(end)
     except OSError as error:
         testlib.skip(f"no pseudo-terminal here ({error.strerror})")
-    case = Case(arguments, job_control)
+    case = Case(arguments, **session)
     try:
         test(case)
+    except CaseFailed:
+        pass  # reported where it failed
     except Exception as error:  # pylint: disable=broad-except # reported; the test fails
-        testlib.fail(f"the case stopped: {error!r}")
+        testlib.fail(f"the case stopped: {type(error).__name__}: {str(error).splitlines()[:1]}")
     finally:
         case.terminal.close()
     testlib.finish()
