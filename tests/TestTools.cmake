@@ -102,21 +102,28 @@ endforeach()
 # own, made by unshare: as root, or as a user where the kernel lets users make
 # namespaces. COPY_DEMO_UNSHARE is the command that works here, if any.
 set(COPY_DEMO_UNSHARE "")
+set(unshare_said "")
 find_program(COPY_DEMO_TOOL_unshare unshare)
 if(COPY_DEMO_TOOL_unshare)
     foreach(options "--mount" "--mount --map-root-user")
         separate_arguments(option_list UNIX_COMMAND "${options}")
         # With /bin/false bound over /bin/sh, /bin/sh fails, where it would
         # read its empty input and succeed. Only then is "bound" written: a
-        # status alone would not tell it from unshare's own failure.
+        # status alone would not tell it from unshare's own failure. A probe
+        # that hangs is given up after 10 s.
         execute_process(
             COMMAND ${COPY_DEMO_TOOL_unshare} ${option_list}
                     sh -c "mount --bind /bin/false /bin/sh || exit; /bin/sh || echo bound"
-            INPUT_FILE /dev/null OUTPUT_VARIABLE bound ERROR_QUIET)
+            INPUT_FILE /dev/null OUTPUT_VARIABLE bound ERROR_VARIABLE said TIMEOUT 10
+            RESULT_VARIABLE result)
         if(bound STREQUAL "bound\n")
             set(COPY_DEMO_UNSHARE "${COPY_DEMO_TOOL_unshare} ${options}")
             break()
         endif()
+        # The reason, in the tool's own words, of the last way tried.
+        string(STRIP "${said}" said)
+        string(REPLACE "\n" "; " said "${said}")
+        set(unshare_said "unshare ${options} (${result}): ${said}")
     endforeach()
 endif()
 # The tests that need it are registered all the same, and skip with this
@@ -130,7 +137,7 @@ if(NOT COPY_DEMO_TOOL_unshare)
     set(COPY_DEMO_NO_UNSHARE_REASON "unshare not found")
 else()
     set(COPY_DEMO_NO_UNSHARE_REASON
-        "unshare cannot make a mount namespace here (root, or user namespaces, needed)")
+        "unshare cannot make a mount namespace here (root, or user namespaces, needed): ${unshare_said}")
 endif()
 
 # copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...] [PARALLEL]

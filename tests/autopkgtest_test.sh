@@ -14,8 +14,12 @@ source_dir=$1
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-unshare --map-auto --map-root-user true 2>/dev/null ||
-    skip "autopkgtest-virt-unshare needs unshare --map-auto: newuidmap (uidmap), and this user's range first in /etc/subuid and /etc/subgid (util-linux 2.38 reads only the first)"
+# The probe is given up after 10 s (status 124): it once hung where it could
+# not work.
+timeout 10 unshare --map-auto --map-root-user true 2>"$scratch/unshare.err"
+status=$?
+[ "$status" -eq 0 ] ||
+    skip "autopkgtest-virt-unshare needs unshare --map-auto: newuidmap (uidmap), and this user's range first in /etc/subuid and /etc/subgid (util-linux 2.38 reads only the first); unshare --map-auto ended with status $status: $(tr '\n' ' ' <"$scratch/unshare.err")"
 
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 case_name=build
