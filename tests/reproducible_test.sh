@@ -167,6 +167,31 @@ if [ -d "$scratch/first/build/windows" ]; then
     expect_bytes 'file times in the .zip without SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
 fi
 
+# SOURCE_DATE_EPOCH set empty is as unset: the changelog's date.
+(cd "$scratch/first/build/release" &&
+    SOURCE_DATE_EPOCH='' "$cpack" -G TGZ -B "$scratch/empty-epoch" >/dev/null 2>&1)
+TZ=UTC0 tar_times "$(the_file "$scratch/empty-epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
+expect_bytes 'file times with SOURCE_DATE_EPOCH empty' "$scratch/expected" "$scratch/times"
+(SOURCE_DATE_EPOCH='' DEB_BUILD_OPTIONS=nocheck \
+    sh "$source_dir/tools/build_deb.sh" "$scratch/empty-epoch-deb" "$scratch/empty-epoch-work") \
+    >"$scratch/empty-epoch-deb.log" 2>&1 || fail "the .deb with SOURCE_DATE_EPOCH empty: $(tail -n 5 "$scratch/empty-epoch-deb.log")"
+dpkg-deb --fsys-tarfile "$(the_file "$scratch/empty-epoch-deb/copy-demo_*.deb")" |
+    TZ=UTC0 tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u >"$scratch/times"
+expect_bytes 'file times in the .deb with SOURCE_DATE_EPOCH empty' "$scratch/expected" "$scratch/times"
+
+# A SOURCE_DATE_EPOCH that is not a number stops each package's build, naming it.
+case_name='times-not-a-number'
+(cd "$scratch/first/build/release" &&
+    SOURCE_DATE_EPOCH=yesterday "$cpack" -G TGZ -B "$scratch/bad-epoch") >"$scratch/bad-epoch.log" 2>&1 &&
+    fail 'cpack made a .tar.gz with SOURCE_DATE_EPOCH=yesterday'
+grep -q "SOURCE_DATE_EPOCH is 'yesterday'" "$scratch/bad-epoch.log" ||
+    fail "cpack did not name SOURCE_DATE_EPOCH=yesterday: $(tail -n 5 "$scratch/bad-epoch.log")"
+(SOURCE_DATE_EPOCH=yesterday sh "$source_dir/tools/build_deb.sh" "$scratch/bad-epoch-deb" "$scratch/bad-epoch-work") \
+    >"$scratch/bad-epoch-deb.log" 2>&1 && fail 'build_deb.sh made a .deb with SOURCE_DATE_EPOCH=yesterday'
+grep -q "SOURCE_DATE_EPOCH is 'yesterday'" "$scratch/bad-epoch-deb.log" ||
+    fail "build_deb.sh did not name SOURCE_DATE_EPOCH=yesterday: $(tail -n 5 "$scratch/bad-epoch-deb.log")"
+
+case_name='times'
 echo '2001-09-09 01:46:40' >"$scratch/expected"
 (cd "$scratch/first/build/release" &&
     SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)

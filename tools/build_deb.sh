@@ -3,7 +3,8 @@
 # so that nothing is written outside WORK_DIR (dpkg-buildpackage writes its
 # packages beside the source folder, and debhelper its work inside it), and
 # moves the package into OUT_DIR. The copy's files are dated
-# SOURCE_DATE_EPOCH if it is exported, else as the changelog's newest entry,
+# SOURCE_DATE_EPOCH if it is exported and not empty (a value that is not a
+# whole number of seconds stops it), else as the changelog's newest entry,
 # which dpkg-buildpackage then makes SOURCE_DATE_EPOCH: the latest time that
 # dpkg-deb lets a file carry. So every file in the package carries that one
 # time, and no checkout's or build's time reaches it.
@@ -20,6 +21,14 @@ host_arch=${3:-}
 rm -rf "$work_dir"
 mkdir -p "$work_dir" "$out_dir"
 sh "$source_dir/tools/copy_source.sh" "$work_dir/copy-demo"
+case ${SOURCE_DATE_EPOCH:-} in
+*[!0-9]*)
+    echo "SOURCE_DATE_EPOCH is '$SOURCE_DATE_EPOCH', not a whole number of seconds since" \
+        "1970-01-01 00:00 UTC: set it to one, or unset it" >&2
+    exit 1
+    ;;
+'') unset SOURCE_DATE_EPOCH ;;
+esac
 epoch=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)}
 find "$work_dir/copy-demo" -exec touch -h -d "@$epoch" {} +
 if [ -n "$host_arch" ]; then
