@@ -55,9 +55,11 @@ make_release listed-stray 'Jane Doe <jane@example.net>' "$release"
 echo 'notes' >"$scratch/listed-stray/notes.txt"
 cp "$scratch/listed-stray/copy_demo-1.0.0-win64.zip" "$scratch/listed-stray/copy_demo-0.9.0-win64.zip"
 (cd "$scratch/listed-stray" && rm SHA256SUMS && sha256sum -- * >SHA256SUMS)
-make_release missing 'Jane Doe <jane@example.net>' "$release"
-rm "$scratch/missing/copy-demo_1.0.0_arm64.deb"
-(cd "$scratch/missing" && rm SHA256SUMS && sha256sum -- * >SHA256SUMS)
+for package in copy-demo_1.0.0_arm64.deb copy_demo-1.0.0-win64.zip; do
+    make_release "missing-$package" 'Jane Doe <jane@example.net>' "$release"
+    rm "$scratch/missing-$package/$package"
+    (cd "$scratch/missing-$package" && rm SHA256SUMS && sha256sum -- * >SHA256SUMS)
+done
 
 # Columns: case, exit status, what the message must hold.
 while read -r case_name status message; do
@@ -75,7 +77,8 @@ stray                   1  notes.txt: not listed in SHA256SUMS
 stray                   1  notes.txt: not a package this release makes
 listed-stray            1  notes.txt: not a package this release makes
 listed-stray            1  copy_demo-0.9.0-win64.zip: not a package this release makes
-missing                 1  copy-demo_1.0.0_arm64.deb: missing
+missing-copy-demo_1.0.0_arm64.deb  1  copy-demo_1.0.0_arm64.deb: missing
+missing-copy_demo-1.0.0-win64.zip  1  copy_demo-1.0.0-win64.zip: missing
 CASES
 
 finish

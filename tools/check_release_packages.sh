@@ -38,11 +38,17 @@ newest_entry() {
 }
 
 # The packages a release makes, by name, VERSION standing for the version;
-# each once, and nothing else.
+# each once, and nothing else. The version is the one most of the packages
+# present name, so that whichever is missing is named as missing.
 expected_names='copy-demo_VERSION_amd64.deb copy-demo_VERSION_arm64.deb
 copy_demo-VERSION-Linux-aarch64.tar.gz copy_demo-VERSION-Linux-x86_64.tar.gz
 copy_demo-VERSION-win64.zip'
-version=$(sed -n 's/^copy_demo-\([0-9][0-9.]*[0-9]\)-win64\.zip$/\1/p' "$work/present")
+version=$(
+    for name in $expected_names; do
+        pattern=$(echo "$name" | sed 's/\./\\./g; s/VERSION/\\([0-9][0-9.]*[0-9]\\)/')
+        sed -n "s/^$pattern\$/\\1/p" "$work/present"
+    done | LC_ALL=C sort | uniq -c | LC_ALL=C sort -k1,1nr -k2,2 | awk 'NR == 1 { print $2 }'
+)
 for name in $expected_names; do
     echo "$name" | sed "s/VERSION/${version:-VERSION}/"
 done | LC_ALL=C sort >"$work/expected"
