@@ -27,11 +27,13 @@ endif()
 # any test uses it, and waited on after the last, so that no Wine process
 # outlives the run. mscoree and mshtml are switched off, so that a fresh prefix
 # does not ask to install Mono and Gecko, and winemenubuilder, so that Wine
-# writes no menu entries into the home folder.
+# writes no menu entries into the home folder. Wine speaks the C locale, as
+# the tests read what its cmd says (its prompt), whatever the user's locale.
 set(wine_environment
     WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix
     WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
+    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
+    LC_ALL=C)
 
 add_test(NAME windows.wine_prefix
     COMMAND ${COPY_DEMO_SH} ${test_dir}/wine_prefix.sh

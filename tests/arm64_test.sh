@@ -2,7 +2,7 @@
 # The arm64 packages, cross-built by make package ARCH=arm64 in a copy of the
 # source: the .deb is for arm64, with a computed Depends, and lintian-clean;
 # the .tar.gz holds a static aarch64 program and stand-in; SHA256SUMS holds.
-# Both programs, run under qemu-user, write the six lines, and the tarball's,
+# Both programs, run under qemu-user, write the program's lines, and the tarball's,
 # with its own stand-in (under qemu too) on PATH, the prompt, and end with
 # status 0 once the stand-in has read its key. Skipped, with its reason,
 # without the cross toolchain or qemu-user.
@@ -41,8 +41,8 @@ mkdir "$scratch/tgz"
 tar -xzf "$dist/$top.tar.gz" -C "$scratch/tgz" || fail "no $top.tar.gz"
 program=$scratch/tgz/$top/bin/copy_demo
 for built in "$program" "$scratch/tgz/$top/bin/Pause"; do
-    readelf -h "$built" 2>/dev/null | grep -q 'Machine: *AArch64' || fail "${built##*/} is not an aarch64 program"
-    readelf -l "$built" 2>/dev/null | grep -q INTERP && fail "${built##*/} is not static"
+    LC_ALL=C readelf -h "$built" 2>/dev/null | grep -q 'Machine: *AArch64' || fail "${built##*/} is not an aarch64 program"
+    LC_ALL=C readelf -l "$built" 2>/dev/null | grep -q INTERP && fail "${built##*/} is not static"
 done
 
 # The program and its stand-in, both under qemu: the program's /bin/sh, this
@@ -51,14 +51,14 @@ case_name=tgz.qemu
 mkdir "$scratch/qemu-bin"
 printf '#!/bin/sh\nexec qemu-aarch64 %s "$@"\n' "'$scratch/tgz/$top/bin/Pause'" >"$scratch/qemu-bin/Pause"
 chmod +x "$scratch/qemu-bin/Pause"
-write_six_lines '\n' "$scratch/expected"
+write_output_lines '\n' "$scratch/expected"
 cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
 printf 'x' | PATH="$scratch/qemu-bin:$PATH" qemu-aarch64 "$program" >"$scratch/out" 2>"$scratch/err"
 expect_status 0 $?
 expect_bytes 'the program under qemu-aarch64' "$scratch/expected" "$scratch/out"
 
 case_name=deb.qemu
-write_six_lines '\n' "$scratch/expected"
+write_output_lines '\n' "$scratch/expected"
 qemu-aarch64 -L /usr/aarch64-linux-gnu "$scratch/deb/usr/bin/copy_demo" </dev/null 2>/dev/null |
     head -n 6 >"$scratch/out"
 expect_bytes "the .deb's program under qemu-aarch64" "$scratch/expected" "$scratch/out"

@@ -1,7 +1,10 @@
 /* The work copy_demo does, written in plain C and built as C programs usually
- * are: the same six lines, each flushed as it ends, the same check of standard
- * output and the same request to run "Pause". The start-up cost test counts
- * both programs' instructions and holds copy_demo to no more than this. */
+ * are: the lines of the record of its output, each flushed as it ends, a line
+ * that ends in a number written as text and number; the same check of
+ * standard output and the same request to run "Pause". The start-up cost test
+ * counts both programs' instructions and holds copy_demo to no more than
+ * this. c_baseline_output.h, made from the records when the build is
+ * configured, holds the lines (write_output) and the error line. */
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,21 +22,15 @@ static void write_value_line(const char* text, int value)
     fflush(stdout);
 }
 
+#include "c_baseline_output.h"
+
 int main(void)
 {
-    const int object = 11;
-    const int copy = 77;
-
-    write_value_line("One arg constructor: ", object);
-    write_line("Inside function f()");
-    write_value_line("CopyTest object with data member i = ", copy);
-    write_value_line("CopyTest object with data member i = ", object);
-    write_line("Outside function f()");
-    write_value_line("CopyTest object with data member i = ", object);
+    write_output();
 
     const int output_failed = ferror(stdout);
     if (output_failed) {
-        fputs("copy_demo: error writing to standard output\n", stderr);
+        fputs(error_line, stderr);
     }
     const int pause_status = system("Pause");
     (void)pause_status;

@@ -17,21 +17,21 @@ exit_reason=$5
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-cat "$test_dir/expected_output.txt" >"$scratch/six"
+cat "$test_dir/expected_output.txt" >"$scratch/lines"
 cat "$test_dir/expected_prompt.txt" >"$scratch/prompt"
 # The output's own lines, as a page shows them (no blank at the end).
-sed 's/ *$//' "$scratch/six" "$scratch/prompt" >"$scratch/shown-output"
+sed 's/ *$//' "$scratch/lines" "$scratch/prompt" >"$scratch/shown-output"
 
 # The sentences, by section: SECTION|CHECKS|SENTENCE, in the section's order.
 cat >"$scratch/claims" <<'CLAIMS'
-copy_demo.1 DESCRIPTION|six-lines|copy_demo builds one object of its class CopyTest holding 11 and hands it to a function f twice in one call: once as a copy, once as a constant reference.
-copy_demo.1 DESCRIPTION|six-lines|Inside f, the copy is set to 77.
-copy_demo.1 DESCRIPTION|six-lines|The program prints the object before, inside and after the call, six lines on standard output, which show that o the copy is a separate object: the change to 77 shows on the copy only; o the object behind the constant reference still holds 11; o the copy is made member by member, running none of the class's own code: there is only one construction line, although two objects exist while f runs.
+copy_demo.1 DESCRIPTION|output-lines|copy_demo builds one object of its class CopyTest holding 11 and hands it to a function f twice in one call: once as a copy, once as a constant reference.
+copy_demo.1 DESCRIPTION|output-lines|Inside f, the copy is set to 77.
+copy_demo.1 DESCRIPTION|output-lines|The program prints the object before, inside and after the call, six lines on standard output, which show that o the copy is a separate object: the change to 77 shows on the copy only; o the object behind the constant reference still holds 11; o the copy is made member by member, running none of the class's own code: there is only one construction line, although two objects exist while f runs.
 copy_demo.1 DESCRIPTION|pause-once|Then, as programs made for the Windows console often do, it asks the command processor to run the command Pause, which waits for a key so that the console window stays open.
 copy_demo.1 DESCRIPTION|beside|On POSIX systems the command comes from the stand-in Pause(1), installed beside copy_demo.
 copy_demo.1 DESCRIPTION|arguments no-input|The program reads no options and no input of its own; arguments are ignored.
 copy_demo.1 OUTPUT|prompt-not-ours|The last line is the pause command's prompt, not the program's.
-copy_demo.1 OUTPUT|flushed|Each of the six lines is flushed as it ends, so all of them are out before the pause starts, also when standard output is a file or a pipe.
+copy_demo.1 OUTPUT|flushed|Each of the program's lines is flushed as it ends, so all of them are out before the pause starts, also when standard output is a file or a pipe.
 copy_demo.1 EXIT STATUS|status-0|0 The six lines were written.
 copy_demo.1 EXIT STATUS|status-1|1 Writing to standard output failed; the program says so on standard error: copy_demo: error writing to standard output
 copy_demo.1 EXIT STATUS|pause-status signals-passed-on|What the pause command does or returns does not change the status, with one exception: on POSIX systems, when the pause is ended by SIGINT or SIGQUIT (Ctrl-C or Ctrl-\ at its prompt), the program ends by the same signal.
@@ -139,9 +139,9 @@ ended() {
 
 check() {
     case $1 in
-    six-lines)
+    output-lines)
         run quiet
-        expect_bytes 'the output' "$scratch/six" "$scratch/out"
+        expect_bytes 'the output' "$scratch/lines" "$scratch/out"
         ;;
     pause-once)
         run quiet
@@ -154,7 +154,7 @@ check() {
     arguments)
         run quiet -x --help 'an argument'
         ended 0
-        expect_bytes 'the output with arguments' "$scratch/six" "$scratch/out"
+        expect_bytes 'the output with arguments' "$scratch/lines" "$scratch/out"
         ;;
     no-input)
         rm -f "$scratch/stub-reads/Pause.input"
@@ -164,13 +164,13 @@ check() {
         ;;
     prompt-not-ours)
         run quiet
-        expect_bytes 'the output with a pause that writes nothing' "$scratch/six" "$scratch/out"
+        expect_bytes 'the output with a pause that writes nothing' "$scratch/lines" "$scratch/out"
         ;;
     flushed)
         rm -f "$scratch/stub-sees-file/Pause.seen"
         run sees-file
-        expect_bytes 'the file as the pause starts' "$scratch/six" "$scratch/stub-sees-file/Pause.seen"
-        { cat "$scratch/six"; echo MARK; } >"$scratch/expected"
+        expect_bytes 'the file as the pause starts' "$scratch/lines" "$scratch/stub-sees-file/Pause.seen"
+        { cat "$scratch/lines"; echo MARK; } >"$scratch/expected"
         PATH="$scratch/stub-mark:$PATH" "$program" </dev/null | cat >"$scratch/piped"
         expect_bytes 'the pipe' "$scratch/expected" "$scratch/piped"
         ;;
@@ -182,7 +182,7 @@ check() {
         PATH="$scratch/stub-quiet:$PATH" "$exit_reason" "$scratch/end" "$program" \
             </dev/null >/dev/full 2>"$scratch/err"
         ended 1
-        echo 'copy_demo: error writing to standard output' >"$scratch/expected"
+        cp "$test_dir/expected_error.txt" "$scratch/expected"
         expect_bytes 'standard error' "$scratch/expected" "$scratch/err"
         ;;
     pause-status)
@@ -209,7 +209,7 @@ check() {
         PATH="$scratch/empty:/usr/bin:/bin" "$exit_reason" "$scratch/end" "$program" \
             </dev/null >"$scratch/out" 2>"$scratch/err"
         ended 0
-        expect_bytes 'the output without Pause' "$scratch/six" "$scratch/out"
+        expect_bytes 'the output without Pause' "$scratch/lines" "$scratch/out"
         grep -q 'not found' "$scratch/err" || fail "the shell does not say Pause is not found: $(cat "$scratch/err")"
         ;;
     pause-prompt)

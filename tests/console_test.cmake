@@ -1,28 +1,29 @@
 # Runs the Windows program as a console user would, written in CMake's own
 # script language so that it runs wherever CTest does, on Windows itself too:
 # standard input comes from a file holding one byte, the key the pause waits
-# for. Standard output must hold the six lines, each ended by CR LF, then the
+# for. Standard output must hold the program's lines, each ended by CR LF, then the
 # command interpreter's pause prompt (and at most a line end after it), and the
 # exit status must be 0.
 #   cmake -DPROGRAM=copy_demo.exe -DHOST=windows|wine [-DEMULATOR=wine] -P console_test.cmake
-# The six lines are read from expected_output.txt beside this script.
+# The lines are read from expected_output.txt beside this script.
 
-# Windows' cmd and Wine's word the prompt differently.
+# Windows' cmd and Wine's word the prompt differently: Windows' as the stand-in
+# copies it (expected_prompt.txt, without its line end), Wine's as its own
+# record holds it.
 if(HOST STREQUAL "windows")
-    set(prompt "Press any key to continue . . . ")
+    file(READ ${CMAKE_CURRENT_LIST_DIR}/expected_prompt.txt prompt)
+    string(REGEX REPLACE "\r?\n$" "" prompt "${prompt}")
 elseif(HOST STREQUAL "wine")
-    set(prompt "Press any key to continue... ")
+    file(READ ${CMAKE_CURRENT_LIST_DIR}/expected_wine_prompt.txt prompt)
 else()
     message(FATAL_ERROR "HOST must be windows or wine, not '${HOST}'")
 endif()
 
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/expected_output.txt lines)
-list(LENGTH lines count)
-if(NOT count EQUAL 6)
-    message(FATAL_ERROR "expected_output.txt holds ${count} lines, not 6")
-endif()
-list(JOIN lines "\r\n" expected)
-string(APPEND expected "\r\n${prompt}")
+# (A checkout on Windows may have given the records CR LF line ends already.)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/expected_output.txt expected)
+string(REPLACE "\r\n" "\n" expected "${expected}")
+string(REPLACE "\n" "\r\n" expected "${expected}")
+string(APPEND expected "${prompt}")
 
 # Standard output goes to a file, read back as hexadecimal: execute_process's
 # output variable and file(READ) as text would both drop the CR of a CR LF.
@@ -47,4 +48,4 @@ endif()
 if(NOT status STREQUAL "0")
     message(FATAL_ERROR "exit status ${status}, expected 0")
 endif()
-message(STATUS "six lines, then the pause prompt; status 0")
+message(STATUS "the lines, then the pause prompt; status 0")

@@ -4,7 +4,7 @@
 # its own), on a private X display that this script starts and ends. A window must open, titled with the program's path: a program
 # built as a GUI program has no console, so its pause gets a window of its own,
 # titled cmd.exe. Seconds later the program must still be at the pause and the
-# window there, showing the six lines and the prompt; its screenshot is kept.
+# window there, showing the program's lines and the prompt; its screenshot is kept.
 # One key pressed in the window must end the program with status 0 and close
 # the window.
 # Usage: console_window_test.sh WINE WINESERVER CMAKE CPACK BUILD_DIR VERSION SCREENSHOT
@@ -39,11 +39,12 @@ program_ended() {
 }
 
 # expect_window_text PICTURE: the text that OCR reads in PICTURE, a screenshot
-# of the console window, is the six lines and Wine's prompt, one line for each,
-# each read with at most one character wrong (misread, missed or extra).
+# of the console window, is the program's lines and Wine's prompt, one line
+# for each, each read with at most one character wrong (misread, missed or
+# extra).
 # Upscaled, dark on light, as one block of text, it is read the more reliably.
 expect_window_text() {
-    { cat "$test_dir/expected_output.txt"; echo 'Press any key to continue...'; } >"$scratch/shown"
+    { cat "$test_dir/expected_output.txt"; sed 's/ *$//' "$test_dir/expected_wine_prompt.txt"; echo; } >"$scratch/shown"
     if ! convert "$1" -negate -scale 300% "$scratch/ocr.png" ||
         ! "$tesseract" "$scratch/ocr.png" - --psm 6 >"$scratch/read" 2>"$scratch/ocr.log"; then
         fail 'OCR failed:'
@@ -73,7 +74,7 @@ expect_window_text() {
             exit bad
         }' "$scratch/shown" "$scratch/read" ||
         {
-            fail 'the window does not read as the six lines and the prompt:'
+            fail 'the window does not read as the program's lines and the prompt:'
             sed 's/^/  expected | /' "$scratch/shown" >&2
             sed 's/^/  read     | /' "$scratch/read" >&2
         }

@@ -11,11 +11,11 @@ exit_reason=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-write_six_lines '\n' "$scratch/six"
-{ cat "$scratch/six"; echo 'stub output'; } >"$scratch/six+stub"
-cat "$scratch/six" "$test_dir/expected_prompt.txt" >"$scratch/six+prompt"
+write_output_lines '\n' "$scratch/lines"
+{ cat "$scratch/lines"; echo 'stub output'; } >"$scratch/lines+stub"
+cat "$scratch/lines" "$test_dir/expected_prompt.txt" >"$scratch/lines+prompt"
 : >"$scratch/none"
-echo 'copy_demo: error writing to standard output' >"$scratch/error"
+cp "$test_dir/expected_error.txt" "$scratch/error"
 echo 'Pause called with 0 arguments' >"$scratch/once"
 
 # Stub "Pause" commands, each in a folder of its own to put on PATH. Each logs
@@ -55,23 +55,23 @@ mkdir "$scratch/missing"
 # Standard input is always /dev/null, so nothing waits for a key. The program
 # runs in a process group of its own, which the interrupting stubs signal.
 cases='
-plain                 record     file    0        six+stub    once  none
-no-pause              missing    file    0        six         -     any
-pause-fails           fail       file    0        six         once  none
-pause-killed          KILL       file    0        six         once  any
-pause-terminated      TERM       file    0        six         once  any
-pause-interrupted     interrupt  file    SIGINT   six         once  none
-pause-quit            quit       file    SIGQUIT  six         once  none
-pause-says-interrupt  status-130 file    SIGINT   six         once  none
-pause-says-quit       status-131 file    SIGQUIT  six         once  none
-pause-says-terminate  status-143 file    0        six         once  none
+plain                 record     file    0        lines+stub  once  none
+no-pause              missing    file    0        lines       -     any
+pause-fails           fail       file    0        lines       once  none
+pause-killed          KILL       file    0        lines       once  any
+pause-terminated      TERM       file    0        lines       once  any
+pause-interrupted     interrupt  file    SIGINT   lines       once  none
+pause-quit            quit       file    SIGQUIT  lines       once  none
+pause-says-interrupt  status-130 file    SIGINT   lines       once  none
+pause-says-quit       status-131 file    SIGQUIT  lines       once  none
+pause-says-terminate  status-143 file    0        lines       once  none
 interrupted-dev-full  interrupt  full    SIGINT   -           once  error
-stand-in              stand-in   file    0        six+prompt  -     none
+stand-in              stand-in   file    0        lines+prompt  -     none
 dev-full              record     full    1        -           once  error
 stdout-closed         record     closed  1        -           once  error
-one-argument          record     file    0        six+stub    once  none  extra
-options               record     file    0        six+stub    once  none  --help -v /?
-many-arguments        record     file    0        six+stub    once  none  a "b c" "" 77 -1
+one-argument          record     file    0        lines+stub  once  none  extra
+options               record     file    0        lines+stub  once  none  --help -v /?
+many-arguments        record     file    0        lines+stub  once  none  a "b c" "" 77 -1
 '
 
 # A death by SIGQUIT may leave a core file; none is wanted here.
@@ -102,8 +102,8 @@ while read -r case_name pause stdout end expected_out expected_log expected_err 
     eval "set -- $arguments"
     run_case "$@"
     expect_end "$end" "$scratch/end"
-    [ "$expected_out" = - ] || expect_bytes 'standard output' "$scratch/$expected_out" "$out"
-    [ "$expected_err" = any ] || expect_bytes 'standard error' "$scratch/$expected_err" "$err"
+    [ "$expected_out" = - ] || expect_output 'standard output' "$scratch/$expected_out" "$out"
+    [ "$expected_err" = any ] || expect_output 'standard error' "$scratch/$expected_err" "$err"
     [ "$expected_log" = - ] || expect_bytes 'log of Pause calls' "$scratch/$expected_log" "$PAUSE_LOG"
 done <<EOF
 $cases

@@ -37,7 +37,7 @@ grep -qF "file(WRITE \"$scratch/" "$scratch/cmake_install.cmake" ||
 # check_install DESTDIR PREFIX [on-terminal]: installs with these, then checks
 # the files in the tree that lands at DESTDIR/PREFIX, the folders' modes, and
 # that the program is stripped; with on-terminal, runs the program from there
-# by name on a terminal: the six lines and the prompt, a wait for a key,
+# by name on a terminal: the program's lines and the prompt, a wait for a key,
 # status 0.
 check_install() {
     (umask 077 && DESTDIR=$1 "$cmake" -DCMAKE_INSTALL_PREFIX="$2" -DCMAKE_INSTALL_DO_STRIP=1 \

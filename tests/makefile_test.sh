@@ -50,7 +50,7 @@ else
     done
     # The programs as built, before the packages strip them.
     for program in "$copy"/build/release/copy_demo "$copy"/build/deb/copy-demo/obj-*/copy_demo; do
-        readelf -p .comment "$program" 2>/dev/null | grep -q 'clang version' ||
+        LC_ALL=C readelf -p .comment "$program" 2>/dev/null | grep -q 'clang version' ||
             fail "$program was not built by clang"
     done
     copy=$scratch/source

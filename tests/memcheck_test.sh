@@ -1,7 +1,7 @@
 #!/bin/sh
 # One whole run of a dynamically linked copy_demo under valgrind's memcheck,
 # standard output to a file and no "Pause" on PATH: no memory error and no
-# leak, not even memory still reachable at exit, and the six lines intact.
+# leak, not even memory still reachable at exit, and the program's lines intact.
 # Usage: memcheck_test.sh VALGRIND PROGRAM
 set -u
 valgrind=$1
@@ -10,13 +10,13 @@ program=$2
 . "$(dirname "$0")/testlib.sh"
 
 case_name=memcheck
-write_six_lines '\n' "$scratch/six"
+write_output_lines '\n' "$scratch/lines"
 PATH=/usr/bin:/bin "$valgrind" --quiet --error-exitcode=99 \
     --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
     "$program" </dev/null >"$scratch/out" 2>"$scratch/err"
 status=$?
 expect_status 0 "$status"
 [ "$status" -eq 0 ] || cat "$scratch/err" >&2
-expect_bytes 'standard output' "$scratch/six" "$scratch/out"
+expect_bytes 'standard output' "$scratch/lines" "$scratch/out"
 
 finish

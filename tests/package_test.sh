@@ -93,14 +93,14 @@ check_tarball() {
         expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
     expect_readme_names_present "$scratch/tarball/$top/share/doc/copy-demo/README.md"
     # The README at the top: the command it gives, run from there, shows the
-    # six lines and pauses; it names only what the archive holds.
+    # lines of its output and pauses; it names only what the archive holds.
     case_name=tgz.top-readme
     expect_readme_names_present "$scratch/tarball/$top/README"
     sed -n 's/^    \(PATH=.*copy_demo\)$/\1/p' "$scratch/tarball/$top/README" >"$scratch/run-line"
     if [ "$(wc -l <"$scratch/run-line")" -ne 1 ]; then
         fail 'the README at the top shows no one command that runs the program'
     else
-        write_six_lines '\n' "$scratch/expected"
+        write_output_lines '\n' "$scratch/expected"
         cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
         (cd "$scratch/tarball/$top" && eval "$(cat "$scratch/run-line")") </dev/null >"$scratch/out" 2>&1
         expect_bytes "what $(cat "$scratch/run-line") shows" "$scratch/expected" "$scratch/out"
@@ -161,11 +161,11 @@ check_deb() {
     # executable, its relocations read-only and bound at start (relro, now),
     # and stack-protected functions.
     case_name=hardened
-    readelf -hW "$program" | grep -q 'Type: *DYN' || fail 'not position-independent'
-    readelf -dW "$program" | grep -q 'FLAGS_1.*PIE' || fail 'no PIE flag'
-    readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.* NOW' || fail 'not bound now'
-    readelf -lW "$program" | grep -q GNU_RELRO || fail 'no read-only relocations'
-    readelf -sW --dyn-syms "$program" | grep -q ' __stack_chk_fail' || fail 'no stack protector'
+    LC_ALL=C readelf -hW "$program" | grep -q 'Type: *DYN' || fail 'not position-independent'
+    LC_ALL=C readelf -dW "$program" | grep -q 'FLAGS_1.*PIE' || fail 'no PIE flag'
+    LC_ALL=C readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.* NOW' || fail 'not bound now'
+    LC_ALL=C readelf -lW "$program" | grep -q GNU_RELRO || fail 'no read-only relocations'
+    LC_ALL=C readelf -sW --dyn-syms "$program" | grep -q ' __stack_chk_fail' || fail 'no stack protector'
 
     case_name=dynamic-with-depends
     depends=$(dpkg-deb --field "$deb" Depends)
@@ -175,7 +175,7 @@ check_deb() {
         *) fail "Depends is '$depends': no versioned $library" ;;
         esac
     done
-    objdump -p "$program" 2>/dev/null | grep -q 'NEEDED.*libstdc++' ||
+    LC_ALL=C objdump -p "$program" 2>/dev/null | grep -q 'NEEDED.*libstdc++' ||
         fail 'the program does not use the shared C++ library'
 
     case_name=copyright
@@ -211,7 +211,7 @@ check_deb() {
         : >"$root/var/lib/dpkg/status"
         dpkg --root="$root" --force-depends --install "$deb" >"$scratch/dpkg.log" 2>&1
         expect_status 0 $?
-        write_six_lines '\n' "$scratch/expected"
+        write_output_lines '\n' "$scratch/expected"
         cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
         PATH="$root/usr/bin:$PATH" copy_demo </dev/null >"$scratch/out"
         expect_status 0 $?

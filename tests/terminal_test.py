@@ -33,7 +33,7 @@ from terminal_session import CaseFailed, Session, on_terminal, signal_taken, wit
 PROMPT = on_terminal(testlib.expected_text("expected_prompt.txt"))
 # The prompt as the terminal shows it while the stand-in waits: no line end yet.
 WAITING = PROMPT[:-2]
-SIX_LINES = on_terminal(testlib.expected_text("expected_output.txt"))
+OUTPUT_LINES = on_terminal(testlib.expected_text("expected_output.txt"))
 # A key the stand-in reads, and the line end it then writes.
 KEY = "k"
 LINE_END = b"\r\n"
@@ -354,7 +354,7 @@ def output_gone(c):
 
 def program_key(c):
     c.terminal.run(c.program())
-    c.terminal.shows(SIX_LINES + WAITING)
+    c.terminal.shows(OUTPUT_LINES + WAITING)
     c.check_bin_sh()
     c.key_ends_it()
 
@@ -362,7 +362,7 @@ def program_key(c):
 def program_interrupt(c):
     """Ctrl-C at the pause ends the program as interrupted."""
     c.terminal.run(c.program())
-    c.terminal.shows(SIX_LINES + WAITING)
+    c.terminal.shows(OUTPUT_LINES + WAITING)
     c.check_bin_sh()
     c.terminal.press(CTRL_C)
     c.terminal.shows(LINE_END)
@@ -380,7 +380,7 @@ def program_suspend(before_it_stops, times=1):
     that; no one types fg so fast.)"""
     def case(c):
         c.terminal.run(c.program())
-        c.terminal.shows(SIX_LINES + WAITING)
+        c.terminal.shows(OUTPUT_LINES + WAITING)
         c.check_bin_sh()
         if before_it_stops:
             c.terminal.press(CTRL_S)
@@ -404,7 +404,7 @@ def program_suspend(before_it_stops, times=1):
 
 
 def program_output_gone(c):
-    """The program's output a pipe whose reader reads the six lines and goes
+    """The program's output a pipe whose reader reads the program's lines and goes
     before the pause starts: the program ends with 0, the terminal as before."""
     gate = os.path.join(testlib.scratch, "gate")
     os.mkdir(gate)
@@ -423,7 +423,7 @@ def program_output_gone(c):
 def bare_path_key(c):
     """An empty environment whose PATH holds only the stand-in's folder."""
     c.terminal.run(c.program(os.path.dirname(c.pause)))
-    c.terminal.shows(SIX_LINES + WAITING)
+    c.terminal.shows(OUTPUT_LINES + WAITING)
     c.check_bin_sh()
     c.key_ends_it()
 
@@ -452,15 +452,15 @@ CASES = {
     "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, {}),
     "continue-after-key": (continue_after_key, False, {}),
     "program-key": (program_key, True, {}),
-    "program-keys-typed-ahead": (keys_typed_ahead(Case.program, SIX_LINES), True, {}),
+    "program-keys-typed-ahead": (keys_typed_ahead(Case.program, OUTPUT_LINES), True, {}),
     "program-interrupt": (program_interrupt, True, {}),
     "program-suspend": (program_suspend(before_it_stops=False), True, {}),
     "program-suspend-line-editor": (program_suspend(before_it_stops=False, times=5), True, LINE_EDITOR),
     "program-suspend-at-once": (program_suspend(before_it_stops=True), True, {}),
     "program-output-gone": (program_output_gone, True, {}),
     "bare-path-key": (bare_path_key, True, {}),
-    "program-without-job-control": (without_job_control(Case.program, SIX_LINES), True, NO_JOB_CONTROL),
-    "program-stopped-from-outside": (stopped_from_outside(Case.program, SIX_LINES), True, {}),
+    "program-without-job-control": (without_job_control(Case.program, OUTPUT_LINES), True, NO_JOB_CONTROL),
+    "program-stopped-from-outside": (stopped_from_outside(Case.program, OUTPUT_LINES), True, {}),
 }
 
 

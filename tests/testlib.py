@@ -97,7 +97,7 @@ def finish():
 
 
 def expected_text(name):
-    """A record of the expected output, as bytes: expected_output.txt (the six
+    """A record of the expected output, as bytes: expected_output.txt (the
     lines) or expected_prompt.txt (the pause's prompt and its line end)."""
     with open(os.path.join(TEST_DIR, name), "rb") as record:
         return record.read()

@@ -38,10 +38,10 @@ skip_note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../skipped/${COPY_DEMO_SC
 # loop fed by a pipe, say) still reaches the exit status.
 : >"$scratch/failures"
 
-# write_six_lines LINE_END FILE: the program's six lines, as expected_output.txt
+# write_output_lines LINE_END FILE: the program's lines, as expected_output.txt
 # holds them, each ended by LINE_END instead: '\n', or '\r\n' for a terminal
 # and for the Windows console's text mode.
-write_six_lines() {
+write_output_lines() {
     case $1 in
     '\n') cp "$test_dir/expected_output.txt" "$2" ;;
     '\r\n') sed 's/$/\r/' "$test_dir/expected_output.txt" >"$2" ;;
@@ -105,7 +105,7 @@ expect_readme_names_present() {
 
 # expect_readme_compiles README: the compile lines that README, a package's
 # README, shows (c++ ...), run in a copy of README's folder, build the
-# shipped source into a program that writes the six lines.
+# shipped source into a program that writes the program's lines.
 expect_readme_compiles() {
     rm -rf "$scratch/readme-build"
     cp -R "$(dirname "$1")" "$scratch/readme-build"
@@ -213,6 +213,16 @@ expect_bytes() {
         sed -n 'l 0' "$3" >"$scratch/actual-bytes"
         diff -u --label expected --label actual "$scratch/expected-bytes" "$scratch/actual-bytes" >&2
     fi
+}
+
+# expect_output WHAT EXPECTED_FILE ACTUAL_FILE: as expect_bytes, for what the
+# program writes; a difference also says where its output is written down.
+expect_output() {
+    cmp -s "$2" "$3" && return
+    expect_bytes "$1" "$2" "$3"
+    echo "  The program's output is recorded in tests/expected_output.txt (its lines)," \
+        "tests/expected_prompt.txt (the pause's prompt) and tests/expected_error.txt" \
+        "(what it says when writing fails): a change meant to the output goes there too." >&2
 }
 
 # is_plain_text FILE: FILE is printable characters, blanks and line ends only,

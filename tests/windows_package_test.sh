@@ -2,7 +2,7 @@
 # Tests of the Windows .zip, made by CPack into the scratch folder: its files,
 # all but the program text with CR LF line ends, the source and the licence as
 # in the repository, a README.txt that names only files the .zip holds and
-# shows the six lines, a stripped program, and that the program, unpacked into
+# shows the program's lines, a stripped program, and that the program, unpacked into
 # a folder of its own, runs from there under Wine with the real pause waiting
 # for its byte.
 # Usage: windows_package_test.sh WINE CMAKE CPACK BUILD_DIR VERSION NM SOURCE_DIR CXX
@@ -19,8 +19,8 @@ cxx=$8
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-write_six_lines '\r\n' "$scratch/six+prompt"
-printf 'Press any key to continue... ' >>"$scratch/six+prompt"
+write_output_lines '\r\n' "$scratch/lines+prompt"
+cat "$test_dir/expected_wine_prompt.txt" >>"$scratch/lines+prompt"
 
 case_name=cpack
 make_packages "$cpack" "$build_dir"
@@ -60,7 +60,7 @@ case_name=readme
 expect_readme_names_present "$unpacked/README.txt"
 # The output it shows, indented under its heading, is the program's.
 sed -n '/^What it prints/,/^1\./s/^    //p' "$scratch/README.txt.lf" | head -n 6 >"$scratch/shown"
-expect_bytes 'the six lines in README.txt' "$test_dir/expected_output.txt" "$scratch/shown"
+expect_bytes 'the program's lines in README.txt' "$test_dir/expected_output.txt" "$scratch/shown"
 
 # README.txt's compile line, cl's options read as this compiler's, compiles
 # the shipped source: the C++ standard it names is one the code builds with.
@@ -70,6 +70,6 @@ expect_cl_line_compiles "$scratch/README.txt.lf" "$cxx" "$unpacked/copy_demo.cpp
 case_name=runs-unpacked
 cd "$unpacked" || exit 1
 expect_waits_for_byte 3 "$scratch/out" timeout 60 "$wine" ./copy_demo.exe
-expect_bytes 'standard output' "$scratch/six+prompt" "$scratch/out"
+expect_bytes 'standard output' "$scratch/lines+prompt" "$scratch/out"
 
 finish

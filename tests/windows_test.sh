@@ -15,31 +15,31 @@ objdump=$3
 # A program built for the GUI subsystem (WIN32) gets no console of its own:
 # started from Explorer, its output goes nowhere.
 case_name=console-subsystem
-"$objdump" -p "$program" | grep -qE '^Subsystem[[:space:]]+0*3[[:space:]]+\(Windows CUI\)' ||
-    fail "not a console program: $("$objdump" -p "$program" | grep '^Subsystem')"
+LC_ALL=C "$objdump" -p "$program" | grep -qE '^Subsystem[[:space:]]+0*3[[:space:]]+\(Windows CUI\)' ||
+    fail "not a console program: $(LC_ALL=C "$objdump" -p "$program" | grep '^Subsystem')"
 
 # The program needs no DLL beside it: it imports from Windows' own KERNEL32
 # and msvcrt alone, not from MinGW's runtime (libstdc++-6.dll, say), which a
 # user's machine lacks and Wine might find where Windows would not.
 case_name=imports
 printf '%s\n' KERNEL32.dll msvcrt.dll >"$scratch/expected-imports"
-"$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | LC_ALL=C sort >"$scratch/imports"
+LC_ALL=C "$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | LC_ALL=C sort >"$scratch/imports"
 expect_bytes 'the DLLs it imports' "$scratch/expected-imports" "$scratch/imports"
 
-write_six_lines '\r\n' "$scratch/six"
+write_output_lines '\r\n' "$scratch/lines"
 # Wine's cmd words the pause prompt so, and does not end the line after it.
-{ cat "$scratch/six"; printf 'Press any key to continue... '; } >"$scratch/six+prompt"
+cat "$scratch/lines" "$test_dir/expected_wine_prompt.txt" >"$scratch/lines+prompt"
 : >"$scratch/none"
-printf 'copy_demo: error writing to standard output\r\n' >"$scratch/error"
+sed 's/$/\r/' "$test_dir/expected_error.txt" >"$scratch/error"
 
 # Columns: case, stdout (a file or /dev/full), exit status, expected stdout,
 # expected stderr, and the arguments, if any, quoted as in the shell.
 # Standard input is /dev/null: the pause meets end of input and returns at once.
 cases='
-plain           file  0  six+prompt  none
-one-argument    file  0  six+prompt  none  extra
-options         file  0  six+prompt  none  --help -v /?
-many-arguments  file  0  six+prompt  none  a "b c" "" 77 -1
+plain           file  0  lines+prompt  none
+one-argument    file  0  lines+prompt  none  extra
+options         file  0  lines+prompt  none  --help -v /?
+many-arguments  file  0  lines+prompt  none  a "b c" "" 77 -1
 dev-full        full  1  -           error
 '
 
@@ -63,6 +63,6 @@ EOF
 # the program is still running after a few seconds; one byte lets it end.
 case_name=waits-on-open-pipe
 expect_waits_for_byte 3 "$scratch/out" timeout 60 "$wine" "$program"
-expect_bytes 'standard output' "$scratch/six+prompt" "$scratch/out"
+expect_bytes 'standard output' "$scratch/lines+prompt" "$scratch/out"
 
 finish
