@@ -57,10 +57,14 @@ printf 'x' | PATH="$scratch/qemu-bin:$PATH" qemu-aarch64 "$program" >"$scratch/o
 expect_status 0 $?
 expect_bytes 'the program under qemu-aarch64' "$scratch/expected" "$scratch/out"
 
+# The .deb's program finds no Pause here (the shell says so on standard
+# error), so its output is its lines alone.
 case_name=deb.qemu
 write_output_lines '\n' "$scratch/expected"
-qemu-aarch64 -L /usr/aarch64-linux-gnu "$scratch/deb/usr/bin/copy_demo" </dev/null 2>/dev/null |
-    head -n 6 >"$scratch/out"
+qemu=$(command -v qemu-aarch64)
+mkdir "$scratch/no-pause"
+PATH=$scratch/no-pause "$qemu" -L /usr/aarch64-linux-gnu "$scratch/deb/usr/bin/copy_demo" \
+    </dev/null >"$scratch/out" 2>/dev/null
 expect_bytes "the .deb's program under qemu-aarch64" "$scratch/expected" "$scratch/out"
 
 finish

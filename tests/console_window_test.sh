@@ -74,7 +74,7 @@ expect_window_text() {
             exit bad
         }' "$scratch/shown" "$scratch/read" ||
         {
-            fail 'the window does not read as the program's lines and the prompt:'
+            fail "the window does not read as the program's lines and the prompt:"
             sed 's/^/  expected | /' "$scratch/shown" >&2
             sed 's/^/  read     | /' "$scratch/read" >&2
         }

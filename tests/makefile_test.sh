@@ -22,9 +22,8 @@ case_name=run-from-elsewhere
 cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
 PATH=/usr/bin:/bin "$make" -C "$copy" run </dev/null >"$scratch/out" 2>"$scratch/err"
 expect_status 0 $?
-# make -C says where it enters and leaves; before that, CMake's build output.
-grep -v '^make: ' "$scratch/out" | tail -n 7 >"$scratch/shown"
-expect_bytes 'the end of what make run shows' "$scratch/expected" "$scratch/shown"
+after_the_build "$scratch/out" >"$scratch/shown"
+expect_output 'what make run shows after the build' "$scratch/expected" "$scratch/shown"
 grep -q 'not found' "$scratch/err" && fail "make run says: $(cat "$scratch/err")"
 # The README's man -l lines read the pages make run has made.
 for page in copy_demo.1 Pause.1; do

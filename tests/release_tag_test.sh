@@ -1,7 +1,8 @@
 #!/bin/sh
 # Tests of the release job's first check, tools/check_release_tag.sh: a tag
 # vX.Y.Z passes only where CMakeLists.txt and the changelog's newest entry both
-# say X.Y.Z; otherwise it fails, saying which one differs.
+# say X.Y.Z; otherwise it fails, saying which one differs. And the documents
+# name no version of their own.
 # Usage: release_tag_test.sh SOURCE_DIR
 set -u
 source_dir=$1
@@ -33,5 +34,16 @@ no-v             released  2.1.0   1  a release tag is vX.Y.Z
 no-changelog     bumped    v2.2.0  1  newest entry is for 2.1.0
 two-entries      two-entries  v2.1.0  0  the version of CMakeLists.txt and of the changelog
 CASES
+
+# The documents name the packages by X.Y.Z, not by a version that a release
+# would leave behind (a release changes only CMakeLists.txt and the
+# changelog).
+case_name=docs-name-no-version
+for document in README.md CONTRIBUTING.md docs/*.md; do
+    (cd "$source_dir" && grep -nE 'copy[_-]demo[-_][0-9]+\.[0-9]+\.[0-9]+' "$document") |
+        while IFS= read -r line; do
+            fail "$document:$line: a package named by its version; write X.Y.Z"
+        done
+done
 
 finish

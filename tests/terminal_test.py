@@ -413,7 +413,8 @@ def program_output_gone(c):
         script.write(f"#!/bin/sh\nuntil [ -e {shlex.quote(reader_gone)} ]; do sleep 0.05; done\n"
                      f"exec {shlex.quote(c.pause)}\n")
     os.chmod(os.path.join(gate, "Pause"), 0o755)
-    reader = ('n=0; while [ $n -lt 6 ] && read -r line; do n=$((n + 1)); done; '
+    lines = OUTPUT_LINES.count(b"\n")
+    reader = (f'n=0; while [ $n -lt {lines} ] && read -r line; do n=$((n + 1)); done; '
               f'exec <&-; : >{shlex.quote(reader_gone)}')
     program = c.program(f"{gate}:{os.environ['PATH']}")
     c.terminal.run(f"{program} | {{ {reader}; }}")

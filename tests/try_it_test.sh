@@ -52,7 +52,7 @@ expect_output() {
     fi
     experiment "$1" | block 1 text >"$scratch/$1.expected"
     [ -s "$scratch/$1.expected" ] || fail 'the README shows no output'
-    sed 's/ *$//' "$scratch/$1.log" | tail -n "$(wc -l <"$scratch/$1.expected")" >"$scratch/$1.out"
+    after_the_build "$scratch/$1.log" | sed 's/ *$//' >"$scratch/$1.out"
     expect_bytes 'the output' "$scratch/$1.expected" "$scratch/$1.out"
 }
 

@@ -58,9 +58,11 @@ expect_bytes 'LICENSE.txt' "$source_dir/LICENSE" "$scratch/LICENSE.txt.lf"
 
 case_name=readme
 expect_readme_names_present "$unpacked/README.txt"
-# The output it shows, indented under its heading, is the program's.
-sed -n '/^What it prints/,/^1\./s/^    //p' "$scratch/README.txt.lf" | head -n 6 >"$scratch/shown"
-expect_bytes 'the program's lines in README.txt' "$test_dir/expected_output.txt" "$scratch/shown"
+# The output it shows, indented under its heading, is the program's, with
+# the pause's prompt (its blank at the end dropped).
+sed -n '/^What it prints/,/^1\./s/^    //p' "$scratch/README.txt.lf" | sed 's/ *$//' >"$scratch/shown"
+cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
+expect_bytes "the output in README.txt" "$scratch/expected" "$scratch/shown"
 
 # README.txt's compile line, cl's options read as this compiler's, compiles
 # the shipped source: the C++ standard it names is one the code builds with.
