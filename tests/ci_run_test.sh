@@ -22,6 +22,11 @@ for stub in setup as-ordinary-user in-debian-root; do
     printf '#!/bin/sh\ncall="%s $*"\n%s\n' "$stub" "$record" >"$tree/.ci/$stub"
 done
 
+# ctest records its call, with LC_ALL.
+# shellcheck disable=SC2016 # expanded by the stub when it runs
+printf '#!/bin/sh\ncall="${LC_ALL:+LC_ALL=$LC_ALL }ctest $*"\n%s\n' "$record" >"$scratch/stubs/ctest"
+chmod +x "$scratch/stubs/ctest"
+
 # make records its call, with LC_ALL; every target that gathers packages
 # leaves $PACKAGES of them listed in dist/SHA256SUMS; make run shows what
 # $RUN_SHOWS names.
@@ -54,7 +59,8 @@ run_ci() {
 
 # In CI: the machine set up first; the whole of make check (every test, the
 # linters, the Windows build, the packages), every test required; the arm64
-# packages and all five checked; the quick tests in a Turkish locale; the
+# packages and all five checked; the quick tests, the packages' and the
+# Windows build's in a Turkish locale; the
 # ordinary user's run, here, on Debian 13 and on unstable where its archive
 # can be reached; make run last.
 case_name=in-ci
@@ -68,6 +74,8 @@ make check CMAKE_FLAGS=$flags
 make package ARCH=arm64 CMAKE_FLAGS=$flags
 make check-dist
 LC_ALL=tr_TR.UTF-8 make test CMAKE_FLAGS=$flags
+LC_ALL=tr_TR.UTF-8 ctest --preset release -R ^package\.(deb|arm64)$
+LC_ALL=tr_TR.UTF-8 make windows-test CMAKE_FLAGS=$flags
 as-ordinary-user copy-demo-ci $flags
 in-debian-root trixie -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 in-debian-root unstable -DCMAKE_COMPILE_WARNING_AS_ERROR=ON optional
