@@ -70,7 +70,7 @@ make_python_script skip-required 'testlib.skip("no widget here")'
 while read -r name status count required; do
     for language in sh py; do
         case_name=$name.$language
-        runner=sh
+        runner="sh"
         if [ "$language" = py ]; then
             [ -e "$scratch/$name.py" ] || continue
             [ -n "$python" ] || { left_out "$case_name" 'no Python given'; continue; }

@@ -22,7 +22,6 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -122,6 +121,25 @@ std::optional<unsigned char> readByte()
     return byte;
 }
 
+// How many continuation bytes follow FIRST, a byte of UTF-8: none for ASCII
+// (or a byte that leads nothing), else as its high bits say (110xxxxx: one,
+// 1110xxxx: two, 11110xxx: three).
+int utf8Continuations(unsigned char first)
+{
+    struct Lead {
+        unsigned mask;
+        unsigned bits;
+        int continuations;
+    };
+    constexpr std::array<Lead, 3> leads{{{0xe0U, 0xc0U, 1}, {0xf0U, 0xe0U, 2}, {0xf8U, 0xf0U, 3}}};
+    for (const Lead& lead : leads) {
+        if ((first & lead.mask) == lead.bits) {
+            return lead.continuations;
+        }
+    }
+    return 0;
+}
+
 // The next byte of a key that has begun, if it comes in time.
 std::optional<unsigned char> nextByteOfKey()
 {
@@ -153,16 +171,8 @@ void readRestOfKey(unsigned char first)
         }
         return;
     }
-    // A UTF-8 lead byte tells how many continuation bytes follow.
-    int continuations = 0;
-    if ((first & 0xe0U) == 0xc0U) {
-        continuations = 1;
-    } else if ((first & 0xf0U) == 0xe0U) {
-        continuations = 2;
-    } else if ((first & 0xf8U) == 0xf0U) {
-        continuations = 3;
-    }
-    for (; continuations > 0 && nextByteOfKey(); --continuations) {
+    for (int continuations = utf8Continuations(first); continuations > 0 && nextByteOfKey();
+         --continuations) {
     }
 }
 
@@ -209,11 +219,14 @@ public:
         if ((saved.c_lflag & ISIG) == 0 || byte == _POSIX_VDISABLE) {
             return 0;
         }
-        for (const auto& [key, signalNumber] :
-             {std::pair{VINTR, SIGINT}, std::pair{VQUIT, SIGQUIT}, std::pair{VSUSP, SIGTSTP}}) {
-            if (saved.c_cc[key] == byte) {
-                return signalNumber;
-            }
+        if (byte == saved.c_cc[VINTR]) {
+            return SIGINT;
+        }
+        if (byte == saved.c_cc[VQUIT]) {
+            return SIGQUIT;
+        }
+        if (byte == saved.c_cc[VSUSP]) {
+            return SIGTSTP;
         }
         return 0;
     }
