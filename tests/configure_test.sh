@@ -154,11 +154,11 @@ without-test-tools)
     expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
     expect_log 'copy_demo: lintian not found; test package.deb left out'
     set -- copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command
-    set -- "$@" ci_run makefile
+    set -- "$@" ci_run makefile.run makefile.clang-package makefile.clean
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done
-    expect_tests "$@" package.tgz reproducible
+    expect_tests "$@" package.tgz reproducible.linux reproducible.windows reproducible.arm64
     ;;
 without-unshare)
     # Without a mount namespace no other shell can be the program's /bin/sh:

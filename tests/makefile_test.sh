@@ -3,11 +3,13 @@
 # make -C as a user might: make run builds the program and runs it with the
 # stand-in on PATH, so that it pauses; make package with clang as the
 # compiler makes the Linux packages; make clean removes build/, where every
-# preset builds, and dist/, and nothing else.
-# Usage: makefile_test.sh SOURCE_DIR MAKE
+# preset builds, and dist/, and nothing else. Each CASE (run, clang-package,
+# clean) is a test of its own, so that CTest shows how far they have come.
+# Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
-source_dir=$1
-make=$2
+only=$1
+source_dir=$2
+make=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -17,61 +19,65 @@ copy_source "$source_dir" "$copy"
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere" || exit 1
 
-# Standard input is empty, so the stand-in's prompt shows and it returns.
-case_name=run-from-elsewhere
-cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
-PATH=/usr/bin:/bin "$make" -C "$copy" run </dev/null >"$scratch/out" 2>"$scratch/err"
-expect_status 0 $?
-after_the_build "$scratch/out" >"$scratch/shown"
-expect_output 'what make run shows after the build' "$scratch/expected" "$scratch/shown"
-grep -q 'not found' "$scratch/err" && fail "make run says: $(cat "$scratch/err")"
-# The README's man -l lines read the pages make run has made.
-for page in copy_demo.1 Pause.1; do
-    [ -f "$copy/build/release/man/$page" ] || fail "make run made no build/release/man/$page"
-done
-
-# A packager's compiler: with clang, make package makes both Linux packages,
-# their programs built by clang. The .deb's tests are not run (nocheck):
-# they are the release build's, run elsewhere.
-case_name=clang-package
-if ! command -v clang++ >/dev/null; then
-    left_out "$case_name" 'clang++ not found'
-elif ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
-    left_out "$case_name" 'dpkg-buildpackage or dh not found'
-else
-    copy=$scratch/clang-source
-    copy_source "$source_dir" "$copy"
-    CXX=clang++ CC=clang DEB_BUILD_OPTIONS=nocheck "$make" -C "$copy" package \
-        >"$scratch/clang.log" 2>&1 ||
-        fail "make package with clang: $(tail -n 20 "$scratch/clang.log")"
-    for package in "$copy"/dist/copy_demo-*-Linux-*.tar.gz "$copy"/dist/copy-demo_*.deb; do
-        [ -f "$package" ] || fail "no $package"
+case $only in
+run)
+    # Standard input is empty, so the stand-in's prompt shows and it returns.
+    case_name=run-from-elsewhere
+    cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
+    PATH=/usr/bin:/bin "$make" -C "$copy" run </dev/null >"$scratch/out" 2>"$scratch/err"
+    expect_status 0 $?
+    after_the_build "$scratch/out" >"$scratch/shown"
+    expect_output 'what make run shows after the build' "$scratch/expected" "$scratch/shown"
+    grep -q 'not found' "$scratch/err" && fail "make run says: $(cat "$scratch/err")"
+    # The README's man -l lines read the pages make run has made.
+    for page in copy_demo.1 Pause.1; do
+        [ -f "$copy/build/release/man/$page" ] || fail "make run made no build/release/man/$page"
     done
-    # The programs as built, before the packages strip them.
-    for program in "$copy"/build/release/copy_demo "$copy"/build/deb/copy-demo/obj-*/copy_demo; do
-        LC_ALL=C readelf -p .comment "$program" 2>/dev/null | grep -q 'clang version' ||
-            fail "$program was not built by clang"
+    ;;
+clang-package)
+    # A packager's compiler: with clang, make package makes both Linux packages,
+    # their programs built by clang. The .deb's tests are not run (nocheck):
+    # they are the release build's, run elsewhere.
+    case_name=clang-package
+    if ! command -v clang++ >/dev/null; then
+        left_out "$case_name" 'clang++ not found'
+    elif ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
+        left_out "$case_name" 'dpkg-buildpackage or dh not found'
+    else
+        CXX=clang++ CC=clang DEB_BUILD_OPTIONS=nocheck "$make" -C "$copy" package \
+            >"$scratch/clang.log" 2>&1 ||
+            fail "make package with clang: $(tail -n 20 "$scratch/clang.log")"
+        for package in "$copy"/dist/copy_demo-*-Linux-*.tar.gz "$copy"/dist/copy-demo_*.deb; do
+            [ -f "$package" ] || fail "no $package"
+        done
+        # The programs as built, before the packages strip them.
+        for program in "$copy"/build/release/copy_demo "$copy"/build/deb/copy-demo/obj-*/copy_demo; do
+            LC_ALL=C readelf -p .comment "$program" 2>/dev/null | grep -q 'clang version' ||
+                fail "$program was not built by clang"
+        done
+    fi
+    ;;
+clean)
+    # Every preset builds under build/, so make clean removes build/ and dist/,
+    # and nothing else: not a folder whose name merely begins with "build".
+    case_name=clean
+    grep '"binaryDir"' "$copy/CMakePresets.json" >"$scratch/binary-dirs"
+    [ -s "$scratch/binary-dirs" ] || fail 'no binaryDir in CMakePresets.json'
+    # shellcheck disable=SC2016 # ${sourceDir} is CMake's, not the shell's
+    grep -v '"binaryDir": "${sourceDir}/build/' "$scratch/binary-dirs" >"$scratch/outside" &&
+        fail "build folders outside build/: $(cat "$scratch/outside")"
+    mkdir -p "$copy/build/windows/sub" "$copy/dist" "$copy/build-old" &&
+        : >"$copy/build/windows/sub/file" && : >"$copy/dist/SHA256SUMS" && : >"$copy/keep.txt"
+    "$make" -C "$copy" clean >/dev/null 2>"$scratch/err"
+    expect_status 0 $?
+    for removed in build dist; do
+        [ ! -e "$copy/$removed" ] || fail "make clean left $removed"
     done
-    copy=$scratch/source
-fi
-
-# Every preset builds under build/, so make clean removes build/ and dist/,
-# and nothing else: not a folder whose name merely begins with "build".
-case_name=clean
-grep '"binaryDir"' "$copy/CMakePresets.json" >"$scratch/binary-dirs"
-[ -s "$scratch/binary-dirs" ] || fail 'no binaryDir in CMakePresets.json'
-# shellcheck disable=SC2016 # ${sourceDir} is CMake's, not the shell's
-grep -v '"binaryDir": "${sourceDir}/build/' "$scratch/binary-dirs" >"$scratch/outside" &&
-    fail "build folders outside build/: $(cat "$scratch/outside")"
-mkdir -p "$copy/build/windows/sub" "$copy/dist" "$copy/build-old" &&
-    : >"$copy/build/windows/sub/file" && : >"$copy/dist/SHA256SUMS" && : >"$copy/keep.txt"
-"$make" -C "$copy" clean >/dev/null 2>"$scratch/err"
-expect_status 0 $?
-for removed in build dist; do
-    [ ! -e "$copy/$removed" ] || fail "make clean left $removed"
-done
-for kept in keep.txt build-old CMakeLists.txt src/copy_demo.cpp debian/changelog; do
-    [ -e "$copy/$kept" ] || fail "make clean removed $kept"
-done
+    for kept in keep.txt build-old CMakeLists.txt src/copy_demo.cpp debian/changelog; do
+        [ -e "$copy/$kept" ] || fail "make clean removed $kept"
+    done
+    ;;
+*) abort "no case $only" ;;
+esac
 
 finish

@@ -7,10 +7,12 @@
 # page set), pass both of the release job's checks,
 # tools/check_release_tag.sh and tools/check_release_packages.sh; the
 # packages of a local build, made from the same tree without the home page,
-# are refused.
-# Usage: release_flow_test.sh SOURCE_DIR
+# are refused. Each CASE (release, local-build) is a test of its own, so that
+# CTest shows how far they have come.
+# Usage: release_flow_test.sh CASE SOURCE_DIR
 set -u
-source_dir=$1
+only=$1
+source_dir=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -59,17 +61,22 @@ build() {
     ) >"$scratch/$1.log" 2>&1 || { tail -n 30 "$scratch/$1.log" >&2; abort "making $1's packages failed"; }
 }
 
-case_name=release
-build release https://github.com/jane/copy_demo arm64
-sh "$source_dir/tools/check_release_tag.sh" "v$version" "$scratch/release" >"$scratch/out" 2>&1 ||
-    fail "check_release_tag.sh refuses the release: $(cat "$scratch/out")"
-sh "$source_dir/tools/check_release_packages.sh" "$scratch/release/dist" >"$scratch/out" 2>&1 ||
-    fail "check_release_packages.sh refuses the release: $(cat "$scratch/out")"
-
-case_name=local-build
-build local
-sh "$source_dir/tools/check_release_packages.sh" "$scratch/local/dist" >"$scratch/out" 2>&1 &&
-    fail 'check_release_packages.sh takes a local build for a release'
-grep -q 'says it is a local build' "$scratch/out" || fail "refused for another reason: $(cat "$scratch/out")"
+case_name=$only
+case $only in
+release)
+    build release https://github.com/jane/copy_demo arm64
+    sh "$source_dir/tools/check_release_tag.sh" "v$version" "$scratch/release" >"$scratch/out" 2>&1 ||
+        fail "check_release_tag.sh refuses the release: $(cat "$scratch/out")"
+    sh "$source_dir/tools/check_release_packages.sh" "$scratch/release/dist" >"$scratch/out" 2>&1 ||
+        fail "check_release_packages.sh refuses the release: $(cat "$scratch/out")"
+    ;;
+local-build)
+    build local
+    sh "$source_dir/tools/check_release_packages.sh" "$scratch/local/dist" >"$scratch/out" 2>&1 &&
+        fail 'check_release_packages.sh takes a local build for a release'
+    grep -q 'says it is a local build' "$scratch/out" || fail "refused for another reason: $(cat "$scratch/out")"
+    ;;
+*) abort "no case $only" ;;
+esac
 
 finish

@@ -5,42 +5,47 @@
 # under umask 077, 14 hours east of UTC, as another user where the test runs
 # as root, its Debian package without the tests (the nocheck build profile),
 # with its files dated otherwise and, where /dev/shm is a tmpfs, on that
-# other file system, whose folders list their files in another order; the .tar.gz, the .deb, the Windows .zip and
-# their SHA256SUMS must compare equal (and the arm64 .deb and .tar.gz, where
-# the cross toolchain is installed), and so must the programs as built,
-# before any stripping (no build path, no link time in them). The first
-# build's .tar.gz, made again under umasks 002 and 027, is the same too. File
-# times in the archives come from SOURCE_DATE_EPOCH when it is set, else from
-# the changelog.
-# Usage: reproducible_test.sh SOURCE_DIR CPACK
+# other file system, whose folders list their files in another order; the
+# packages of KIND and their SHA256SUMS must compare equal, and so must the
+# programs as built, before any stripping (no build path, no link time in
+# them). KIND is linux (this machine's .tar.gz and .deb), windows (the .zip)
+# or arm64 (the cross-built .tar.gz and .deb): each a test of its own, so
+# that CTest shows how far the three have come. The first build's .tar.gz,
+# made again under umasks 002 and 027, is the same too. File times in the
+# archives come from SOURCE_DATE_EPOCH when it is set, else from the
+# changelog.
+# Usage: reproducible_test.sh KIND SOURCE_DIR CPACK
 set -u
-source_dir=$1
-cpack=$2
+kind=$1
+source_dir=$2
+cpack=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
 unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
 
 processor=$(uname -m)
-targets=package
-packages="dist/copy_demo-*-Linux-$processor.tar.gz dist/copy-demo_*_$(dpkg --print-architecture).deb
-          dist/SHA256SUMS build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo"
-if command -v x86_64-w64-mingw32-g++ >/dev/null; then
-    targets="$targets windows-package"
-    packages="$packages dist/copy_demo-*-win64.zip build/windows/copy_demo.exe"
-else
-    left_out .zip 'x86_64-w64-mingw32-g++ not found'
-fi
-# The arm64 packages, cross-built, where this machine can.
-arm64=false
-missing=$(arm64_cross_missing)
-if [ "$processor" != aarch64 ] && [ -z "$missing" ]; then
-    arm64=true
-    packages="$packages dist/copy_demo-*-Linux-aarch64.tar.gz dist/copy-demo_*_arm64.deb
-              build/arm64/copy_demo"
-else
-    left_out 'arm64 packages' "${missing:-this machine is arm64}"
-fi
+case $kind in
+linux)
+    targets=package
+    packages="dist/copy_demo-*-Linux-$processor.tar.gz dist/copy-demo_*_$(dpkg --print-architecture).deb
+              build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo"
+    ;;
+windows)
+    command -v x86_64-w64-mingw32-g++ >/dev/null || skip 'x86_64-w64-mingw32-g++ not found'
+    targets=windows-package
+    packages="dist/copy_demo-*-win64.zip build/windows/copy_demo.exe"
+    ;;
+arm64)
+    missing=$(arm64_cross_missing)
+    [ "$processor" != aarch64 ] || missing='this machine is arm64'
+    [ -z "$missing" ] || skip "the arm64 packages cannot be cross-built here: $missing"
+    targets='package ARCH=arm64'
+    packages="dist/copy_demo-*-Linux-aarch64.tar.gz dist/copy-demo_*_arm64.deb build/arm64/copy_demo"
+    ;;
+*) abort "no kind $kind" ;;
+esac
+packages="$packages dist/SHA256SUMS"
 
 # build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS [UID]]]:
 # copies the source, without its build folders, into FOLDER, its files dated
@@ -59,8 +64,7 @@ build_packages() {
     # shellcheck disable=SC2086 # one word per target
     (
         cd "$1" && umask "$2" && export TZ="$3" DEB_BUILD_OPTIONS="${5:-}" DEB_BUILD_PROFILES="${profiles:-}" &&
-            as_builder make $targets &&
-            { [ "$arm64" = false ] || as_builder make package ARCH=arm64; }
+            as_builder make $targets
     ) >"$1.log" 2>&1 ||
         { tail -n 30 "$1.log" >&2; abort "make $targets failed in $1"; }
 }
@@ -106,11 +110,13 @@ build_packages "$scratch/first" 022 UTC
 # unbuilt and unrun.
 profiles=nocheck
 build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06' '' "$second_uid"
-case_name=nocheck-profile
-grep 'tests passed' "$second.log" && fail 'the nocheck profile ran the tests'
-for built in "$second"/build/deb/copy-demo/obj-*/tests/exit_reason; do
-    [ ! -e "$built" ] || fail 'the nocheck profile built the tests'
-done
+if [ "$kind" = linux ]; then
+    case_name=nocheck-profile
+    grep 'tests passed' "$second.log" && fail 'the nocheck profile ran the tests'
+    for built in "$second"/build/deb/copy-demo/obj-*/tests/exit_reason; do
+        [ ! -e "$built" ] || fail 'the nocheck profile built the tests'
+    done
+fi
 
 case_name=compare
 # the_file PATTERN: the one file PATTERN names; a blank in it is no separator.
@@ -132,77 +138,81 @@ for pattern in $packages; do
     fi
 done
 
-case_name='umask'
-for mask in 002 027; do
-    make_packages "$cpack" "$scratch/first/build/release" "$mask" "$scratch/umask-$mask"
-    made=$(the_file "$scratch/umask-$mask/copy_demo-*-Linux-$processor.tar.gz")
-    first=$(the_file "$scratch/first/dist/copy_demo-*-Linux-$processor.tar.gz")
-    cmp "$first" "$made" >&2 || fail "the .tar.gz differs under umask $mask"
-done
-
-# The times in the .tar.gz: the changelog's date, or SOURCE_DATE_EPOCH's.
-case_name='times'
+# The times in the archives: the changelog's date, or SOURCE_DATE_EPOCH's.
 changelog_date=$(sed -n 's/^ -- .*  //p' "$source_dir/debian/changelog" | head -n 1)
 tar_times() {
     tar -tvzf "$1" --full-time | awk '{ print $4 " " $5 }' | sort -u
 }
-tarball=$(the_file "$scratch/first/dist/copy_demo-*-Linux-$processor.tar.gz")
-TZ=UTC0 date -d "$changelog_date" '+%Y-%m-%d %H:%M:%S' >"$scratch/expected"
-TZ=UTC0 tar_times "$tarball" >"$scratch/times"
-expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
-
-deb=$(the_file "$scratch/first/dist/copy-demo_*_$(dpkg --print-architecture).deb")
-dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -tv --full-time | awk '{ print $4 " " $5 }' |
-    sort -u >"$scratch/times"
-expect_bytes 'file times in the .deb without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+deb_times() {
+    dpkg-deb --fsys-tarfile "$1" | TZ=UTC0 tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u
+}
 # zip_times ZIP: the times in ZIP, which it keeps as they were read in UTC.
 zip_times() {
     unzip -Z -T "$1" | awk '$1 ~ /^-/ { print $7 }' | sort -u
 }
-if [ -d "$scratch/first/build/windows" ]; then
+
+case $kind in
+linux)
+    case_name='umask'
+    for mask in 002 027; do
+        make_packages "$cpack" "$scratch/first/build/release" "$mask" "$scratch/umask-$mask"
+        made=$(the_file "$scratch/umask-$mask/copy_demo-*-Linux-$processor.tar.gz")
+        first=$(the_file "$scratch/first/dist/copy_demo-*-Linux-$processor.tar.gz")
+        cmp "$first" "$made" >&2 || fail "the .tar.gz differs under umask $mask"
+    done
+
+    case_name='times'
+    TZ=UTC0 date -d "$changelog_date" '+%Y-%m-%d %H:%M:%S' >"$scratch/expected"
+    TZ=UTC0 tar_times "$(the_file "$scratch/first/dist/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
+    expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+    deb_times "$(the_file "$scratch/first/dist/copy-demo_*_$(dpkg --print-architecture).deb")" >"$scratch/times"
+    expect_bytes 'file times in the .deb without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+
+    # SOURCE_DATE_EPOCH set empty is as unset: the changelog's date.
+    (cd "$scratch/first/build/release" &&
+        SOURCE_DATE_EPOCH='' "$cpack" -G TGZ -B "$scratch/empty-epoch" >/dev/null 2>&1)
+    TZ=UTC0 tar_times "$(the_file "$scratch/empty-epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
+    expect_bytes 'file times with SOURCE_DATE_EPOCH empty' "$scratch/expected" "$scratch/times"
+    (SOURCE_DATE_EPOCH='' DEB_BUILD_OPTIONS=nocheck \
+        sh "$source_dir/tools/build_deb.sh" "$scratch/empty-epoch-deb" "$scratch/empty-epoch-work") \
+        >"$scratch/empty-epoch-deb.log" 2>&1 ||
+        fail "the .deb with SOURCE_DATE_EPOCH empty: $(tail -n 5 "$scratch/empty-epoch-deb.log")"
+    deb_times "$(the_file "$scratch/empty-epoch-deb/copy-demo_*.deb")" >"$scratch/times"
+    expect_bytes 'file times in the .deb with SOURCE_DATE_EPOCH empty' "$scratch/expected" "$scratch/times"
+
+    echo '2001-09-09 01:46:40' >"$scratch/expected"
+    (cd "$scratch/first/build/release" &&
+        SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)
+    TZ=UTC0 tar_times "$(the_file "$scratch/epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
+    expect_bytes 'file times with SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+
+    # A SOURCE_DATE_EPOCH that is not a number stops each package's build,
+    # naming it.
+    case_name='times-not-a-number'
+    (cd "$scratch/first/build/release" &&
+        SOURCE_DATE_EPOCH=yesterday "$cpack" -G TGZ -B "$scratch/bad-epoch") >"$scratch/bad-epoch.log" 2>&1 &&
+        fail 'cpack made a .tar.gz with SOURCE_DATE_EPOCH=yesterday'
+    grep -q "SOURCE_DATE_EPOCH is 'yesterday'" "$scratch/bad-epoch.log" ||
+        fail "cpack did not name SOURCE_DATE_EPOCH=yesterday: $(tail -n 5 "$scratch/bad-epoch.log")"
+    (SOURCE_DATE_EPOCH=yesterday sh "$source_dir/tools/build_deb.sh" "$scratch/bad-epoch-deb" \
+        "$scratch/bad-epoch-work") >"$scratch/bad-epoch-deb.log" 2>&1 &&
+        fail 'build_deb.sh made a .deb with SOURCE_DATE_EPOCH=yesterday'
+    grep -q "SOURCE_DATE_EPOCH is 'yesterday'" "$scratch/bad-epoch-deb.log" ||
+        fail "build_deb.sh did not name SOURCE_DATE_EPOCH=yesterday: $(tail -n 5 "$scratch/bad-epoch-deb.log")"
+    ;;
+windows)
+    case_name='times'
     # A .zip keeps times to two seconds; zip rounds an odd second up.
     zip_epoch=$(($(date -d "$changelog_date" +%s) + 1))
     TZ=UTC0 date -d "@$((zip_epoch - zip_epoch % 2))" '+%Y%m%d.%H%M%S' >"$scratch/expected-zip"
     zip_times "$(the_file "$scratch/first/dist/copy_demo-*-win64.zip")" >"$scratch/times"
     expect_bytes 'file times in the .zip without SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
-fi
-
-# SOURCE_DATE_EPOCH set empty is as unset: the changelog's date.
-(cd "$scratch/first/build/release" &&
-    SOURCE_DATE_EPOCH='' "$cpack" -G TGZ -B "$scratch/empty-epoch" >/dev/null 2>&1)
-TZ=UTC0 tar_times "$(the_file "$scratch/empty-epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
-expect_bytes 'file times with SOURCE_DATE_EPOCH empty' "$scratch/expected" "$scratch/times"
-(SOURCE_DATE_EPOCH='' DEB_BUILD_OPTIONS=nocheck \
-    sh "$source_dir/tools/build_deb.sh" "$scratch/empty-epoch-deb" "$scratch/empty-epoch-work") \
-    >"$scratch/empty-epoch-deb.log" 2>&1 || fail "the .deb with SOURCE_DATE_EPOCH empty: $(tail -n 5 "$scratch/empty-epoch-deb.log")"
-dpkg-deb --fsys-tarfile "$(the_file "$scratch/empty-epoch-deb/copy-demo_*.deb")" |
-    TZ=UTC0 tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u >"$scratch/times"
-expect_bytes 'file times in the .deb with SOURCE_DATE_EPOCH empty' "$scratch/expected" "$scratch/times"
-
-# A SOURCE_DATE_EPOCH that is not a number stops each package's build, naming it.
-case_name='times-not-a-number'
-(cd "$scratch/first/build/release" &&
-    SOURCE_DATE_EPOCH=yesterday "$cpack" -G TGZ -B "$scratch/bad-epoch") >"$scratch/bad-epoch.log" 2>&1 &&
-    fail 'cpack made a .tar.gz with SOURCE_DATE_EPOCH=yesterday'
-grep -q "SOURCE_DATE_EPOCH is 'yesterday'" "$scratch/bad-epoch.log" ||
-    fail "cpack did not name SOURCE_DATE_EPOCH=yesterday: $(tail -n 5 "$scratch/bad-epoch.log")"
-(SOURCE_DATE_EPOCH=yesterday sh "$source_dir/tools/build_deb.sh" "$scratch/bad-epoch-deb" "$scratch/bad-epoch-work") \
-    >"$scratch/bad-epoch-deb.log" 2>&1 && fail 'build_deb.sh made a .deb with SOURCE_DATE_EPOCH=yesterday'
-grep -q "SOURCE_DATE_EPOCH is 'yesterday'" "$scratch/bad-epoch-deb.log" ||
-    fail "build_deb.sh did not name SOURCE_DATE_EPOCH=yesterday: $(tail -n 5 "$scratch/bad-epoch-deb.log")"
-
-case_name='times'
-echo '2001-09-09 01:46:40' >"$scratch/expected"
-(cd "$scratch/first/build/release" &&
-    SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)
-TZ=UTC0 tar_times "$(the_file "$scratch/epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
-expect_bytes 'file times with SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
-if [ -d "$scratch/first/build/windows" ]; then
     echo '20010909.014640' >"$scratch/expected-zip"
     (cd "$scratch/first/build/windows" &&
         SOURCE_DATE_EPOCH=1000000000 "$cpack" -G ZIP -B "$scratch/epoch" >/dev/null 2>&1)
     zip_times "$(the_file "$scratch/epoch/copy_demo-*-win64.zip")" >"$scratch/times"
     expect_bytes 'file times in the .zip with SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
-fi
+    ;;
+esac
 
 finish
