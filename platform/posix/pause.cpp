@@ -108,12 +108,14 @@ bool inputWithin(int timeout)
 }
 
 // One byte from standard input: none at the end of input, or where the read
-// fails otherwise than by a signal.
+// fails otherwise than by a signal. An input that another program left
+// non-blocking is waited on.
 std::optional<unsigned char> readByte()
 {
     unsigned char byte = 0;
     ssize_t got = 0;
-    while ((got = read(STDIN_FILENO, &byte, 1)) < 0 && errno == EINTR) {
+    while ((got = read(STDIN_FILENO, &byte, 1)) < 0 &&
+           (errno == EINTR || (errno == EAGAIN && inputWithin(-1)))) {
     }
     if (got != 1) {
         return std::nullopt;
@@ -157,8 +159,9 @@ std::optional<unsigned char> nextByteOfKey()
 void readRestOfKey(unsigned char first)
 {
     constexpr unsigned char escape = 0x1b;
-    constexpr unsigned char lastParameterByte = 0x3f; // parameters, then intermediates, from 0x20
+    // A CSI's parameter and intermediate bytes come before its final byte.
     constexpr unsigned char firstParameterByte = 0x20;
+    constexpr unsigned char lastParameterByte = 0x3f;
     if (first == escape) {
         const auto second = nextByteOfKey();
         if (second == '[') {
