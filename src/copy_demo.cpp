@@ -76,10 +76,11 @@ int main()
 // ---------------------------------------------------------------------------
 
 #if !defined(_WIN32)
+namespace {
 // The signal that ended the pause command, or 0. A shell that catches the
 // signal itself, as mksh does, or that ran the command in a child of its own
 // and outlived it, reports it the shell's way: as the exit status 128 + n.
-static int signalThatEnded(int pauseStatus)
+int signalThatEnded(int pauseStatus)
 {
     constexpr int shellSignalBase = 128;
 
@@ -94,6 +95,7 @@ static int signalThatEnded(int pauseStatus)
     }
     return 0;
 }
+} // namespace
 #endif
 
 // On POSIX systems system() ignores SIGINT and SIGQUIT in the caller while the

@@ -70,9 +70,13 @@ extern "C" void noteSignal(int signalNumber)
     errno = savedErrno;
 }
 
+// The C library's struct sigaction, named so that it is not taken for the
+// function of that name.
+using SignalAction = struct sigaction;
+
 void setDisposition(int signalNumber, void (*handler)(int))
 {
-    struct sigaction action {};
+    SignalAction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
