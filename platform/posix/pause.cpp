@@ -127,23 +127,25 @@ std::optional<unsigned char> readByte()
     return byte;
 }
 
-// How many continuation bytes follow FIRST, a byte of UTF-8: none for ASCII
-// (or a byte that leads nothing), else as its high bits say (110xxxxx: one,
-// 1110xxxx: two, 11110xxx: three).
+// How many continuation bytes follow FIRST, a byte of UTF-8: as its high
+// bits say (110xxxxx: one, 1110xxxx: two, 11110xxx: three); none for ASCII,
+// a continuation byte, or a byte that leads nothing.
 int utf8Continuations(unsigned char first)
 {
-    struct Lead {
-        unsigned mask;
-        unsigned bits;
-        int continuations;
-    };
-    constexpr std::array<Lead, 3> leads{{{0xe0U, 0xc0U, 1}, {0xf0U, 0xe0U, 2}, {0xf8U, 0xf0U, 3}}};
-    for (const Lead& lead : leads) {
-        if ((first & lead.mask) == lead.bits) {
-            return lead.continuations;
-        }
+    constexpr unsigned char leadOfTwo = 0xc0;
+    constexpr unsigned char leadOfThree = 0xe0;
+    constexpr unsigned char leadOfFour = 0xf0;
+    constexpr unsigned char leadsNothing = 0xf8;
+    if (first >= leadsNothing) {
+        return 0;
     }
-    return 0;
+    if (first >= leadOfFour) {
+        return 3;
+    }
+    if (first >= leadOfThree) {
+        return 2;
+    }
+    return first >= leadOfTwo ? 1 : 0;
 }
 
 // The next byte of a key that has begun, if it comes in time.
