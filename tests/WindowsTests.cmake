@@ -77,6 +77,11 @@ endif()
 set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine_prefix)
 set_property(TEST windows.wine_prefix windows.wine_shutdown ${wine_tests} APPEND PROPERTY
     ENVIRONMENT "${wine_environment}")
+# Wine 10 (Debian 13) aborts ("free(): invalid pointer") whenever TMPDIR is
+# set: the tests start without it (the scripts that set their own run Wine
+# without it too).
+set_property(TEST windows.wine_prefix windows.wine_shutdown ${wine_tests} APPEND PROPERTY
+    ENVIRONMENT_MODIFICATION "TMPDIR=unset:")
 set_tests_properties(windows.wine_prefix windows.wine_shutdown ${wine_tests} PROPERTIES TIMEOUT 600)
 foreach(test windows.copy_demo windows.package)
     copy_demo_scratch_folder(${test})

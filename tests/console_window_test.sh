@@ -22,6 +22,9 @@ screenshot=$7
 tesseract=${8:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# Wine runs without TMPDIR, which testlib.sh sets: Wine 10 (Debian 13) aborts
+# ("free(): invalid pointer") whenever it is set. Its own temporary files go
+# to its prefix, in the build folder.
 
 # one_window: there is just one window on the display, and $window names it.
 one_window() {
@@ -41,7 +44,8 @@ program_ended() {
 # expect_window_text PICTURE: the text that OCR reads in PICTURE, a screenshot
 # of the console window, is the program's lines and Wine's prompt, one line
 # for each, each read with at most one character wrong (misread, missed or
-# extra).
+# extra). Characters that OCR takes for one another count as one: brackets
+# ( ) { } [ ], and i, l, 1, | (Debian 13's tesseract reads "f()" as "fi}").
 # Upscaled, dark on light, as one block of text, it is read the more reliably.
 expect_window_text() {
     { cat "$test_dir/expected_output.txt"; sed 's/ *$//' "$test_dir/expected_wine_prompt.txt"; echo; } >"$scratch/shown"
@@ -64,7 +68,12 @@ expect_window_text() {
                 }
             return d[length(a), length(b)]
         }
-        { sub(/[ \t\r]+$/, "") }
+        function fold(text) {
+            gsub(/[(){}\[\]]/, "(", text)
+            gsub(/[il1|]/, "1", text)
+            return text
+        }
+        { sub(/[ \t\r]+$/, ""); $0 = fold($0) }
         NR == FNR { shown[++lines] = $0; next }
         NF { read[++count] = $0 }
         END {
@@ -84,7 +93,7 @@ expect_window_text() {
 # closing. Returns at the first fault that leaves nothing further to check.
 meet_the_program() {
     case_name=opens
-    "$wine" start /wait copy_demo.exe </dev/null >"$scratch/wine.log" 2>&1 &
+    env -u TMPDIR "$wine" start /wait copy_demo.exe </dev/null >"$scratch/wine.log" 2>&1 &
     pid=$!
     within 180 one_window || { fail 'no window opened'; return; }
     title=$(xdotool getwindowname "$window")
@@ -148,14 +157,14 @@ mkdir "$scratch/unpacked"
 cd "$scratch/unpacked/copy_demo-$version-win64" || finish
 # Wine still running in this prefix from the tests before, which had no display,
 # would keep the desktop that the console window opens on.
-timeout 60 "$wineserver" -w || fail 'Wine did not end'
-program=$("$wine" winepath -w "$PWD/copy_demo.exe")
+timeout 60 env -u TMPDIR "$wineserver" -w || fail 'Wine did not end'
+program=$(env -u TMPDIR "$wine" winepath -w "$PWD/copy_demo.exe")
 
 meet_the_program
 
 # Wine ends before the display goes; whatever a failure left running is killed.
-program_ended || "$wineserver" -k
-timeout 60 "$wineserver" -w || fail 'Wine did not end'
+program_ended || env -u TMPDIR "$wineserver" -k
+timeout 60 env -u TMPDIR "$wineserver" -w || fail 'Wine did not end'
 if [ "$(failures)" -ne 0 ] && [ -s "$scratch/wine.log" ]; then
     { echo "Wine's output:"; cat "$scratch/wine.log"; } >&2
 fi

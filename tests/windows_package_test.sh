@@ -18,6 +18,9 @@ source_dir=$7
 cxx=$8
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# Wine runs without TMPDIR, which testlib.sh sets: Wine 10 (Debian 13) aborts
+# ("free(): invalid pointer") whenever it is set. Its own temporary files go
+# to its prefix, in the build folder.
 
 write_output_lines '\r\n' "$scratch/lines+prompt"
 cat "$test_dir/expected_wine_prompt.txt" >>"$scratch/lines+prompt"
@@ -71,7 +74,7 @@ expect_cl_line_compiles "$scratch/README.txt.lf" "$cxx" "$unpacked/copy_demo.cpp
 
 case_name=runs-unpacked
 cd "$unpacked" || exit 1
-expect_waits_for_byte 3 "$scratch/out" timeout 60 "$wine" ./copy_demo.exe
+expect_waits_for_byte 3 "$scratch/out" timeout 60 env -u TMPDIR "$wine" ./copy_demo.exe
 expect_bytes 'standard output' "$scratch/lines+prompt" "$scratch/out"
 
 finish

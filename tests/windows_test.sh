@@ -11,6 +11,9 @@ program=$2
 objdump=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# Wine runs without TMPDIR, which testlib.sh sets: Wine 10 (Debian 13) aborts
+# ("free(): invalid pointer") whenever it is set. Its own temporary files go
+# to its prefix, in the build folder.
 
 # A program built for the GUI subsystem (WIN32) gets no console of its own:
 # started from Explorer, its output goes nowhere.
@@ -49,8 +52,8 @@ while read -r case_name stdout status expected_out expected_err arguments; do
     out=$scratch/$case_name.out
     err=$scratch/$case_name.err
     case $stdout in
-    file) timeout 30 "$wine" "$program" "$@" </dev/null >"$out" 2>"$err" ;;
-    full) timeout 30 "$wine" "$program" "$@" </dev/null >/dev/full 2>"$err" ;;
+    file) timeout 30 env -u TMPDIR "$wine" "$program" "$@" </dev/null >"$out" 2>"$err" ;;
+    full) timeout 30 env -u TMPDIR "$wine" "$program" "$@" </dev/null >/dev/full 2>"$err" ;;
     esac
     expect_status "$status" $?
     [ "$expected_out" = - ] || expect_bytes 'standard output' "$scratch/$expected_out" "$out"
@@ -62,7 +65,7 @@ EOF
 # The pause is real: with standard input a pipe held open and nothing written,
 # the program is still running after a few seconds; one byte lets it end.
 case_name=waits-on-open-pipe
-expect_waits_for_byte 3 "$scratch/out" timeout 60 "$wine" "$program"
+expect_waits_for_byte 3 "$scratch/out" timeout 60 env -u TMPDIR "$wine" "$program"
 expect_bytes 'standard output' "$scratch/lines+prompt" "$scratch/out"
 
 finish
