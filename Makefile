@@ -5,6 +5,7 @@
 # Extra CMake settings go in CMAKE_FLAGS, extra CTest options in CTEST_FLAGS:
 #   make test CMAKE_FLAGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 #   make test CTEST_FLAGS='-R terminal'
+#   make release-test CTEST_FLAGS='-R try_it'     (a slow test: make test has none)
 
 CMAKE       ?= cmake
 CTEST       ?= ctest
@@ -26,8 +27,9 @@ DIST_DIR := dist
 # The checks below are recursive makes of their own; their folder names add nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test check install package clang-test sanitize \
-        memcheck hardened lint windows-test windows-package check-dist screenshot clean
+.PHONY: all configure configure-tests build run test check release-test install package \
+        clang-test sanitize memcheck hardened lint windows-test windows-package check-dist \
+        screenshot clean
 
 all: build
 
@@ -40,8 +42,19 @@ ifneq ($(must_configure),)
 	$(CMAKE) --preset release $(CMAKE_FLAGS)
 endif
 
+# make test and make check configure again, too, where the last configure left
+# tests out for want of a tool (its record, tests/left-out, is not empty):
+# CMake looks anew for each tool it did not find, so one installed since is
+# found and its tests run.
+tools_were_missing := $(shell test -s $(RELEASE_DIR)/tests/left-out && echo yes)
+configure-tests:
+ifneq ($(or $(must_configure),$(tools_were_missing)),)
+	$(CMAKE) --preset release $(CMAKE_FLAGS)
+endif
+
+build_release = $(CMAKE) --build --preset release --parallel $(JOBS)
 build: configure
-	$(CMAKE) --build --preset release --parallel $(JOBS)
+	$(build_release)
 
 # The POSIX stand-in for the Windows console's pause, built beside the program,
 # comes first on PATH, so the program pauses here as it does on Windows.
@@ -51,25 +64,41 @@ run: configure
 
 # The quick tests: all but those labelled slow (fresh configures, packages, the
 # terminal cases under shells other than /bin/sh).
-test: build
-	$(call with_skip_reasons,$(RELEASE_DIR),$(CTEST) --preset release --parallel $(TEST_JOBS) --label-exclude slow $(CTEST_FLAGS))
+test: configure-tests
+	$(build_release)
+	$(call with_not_run,$(RELEASE_DIR),quick,$(CTEST) --preset release --parallel $(TEST_JOBS) --label-exclude slow $(CTEST_FLAGS))
 
-# with_skip_reasons BUILD_DIR,COMMAND: runs COMMAND, a CTest run in BUILD_DIR,
-# then says why each skipped test was skipped (CTest says only that it was),
-# and ends as COMMAND did.
-with_skip_reasons = (status=0; $(2) || status=$$?; \
-    cat $(1)/tests/skipped/* 2>/dev/null | sed 's/^/skipped: /'; exit $$status)
+# with_not_run BUILD_DIR,quick|all,COMMAND: runs COMMAND, a CTest run in
+# BUILD_DIR, then says what did not run and why (CTest counts only what it
+# ran), and ends as COMMAND did. Within make check, only its end says it.
+with_not_run = (status=0; $(3) || status=$$?; \
+    $(if $(IN_CHECK),,sh tools/not_run.sh $(2) $(1);) exit $$status)
 
 # Everything CI checks, each test that does not depend on the build once: all
 # tests of the release build, the slow ones too (the packages' among them);
-# the tests of the program built with clang++, with the sanitizers, under
-# memcheck and with Debian's hardening flags; the linters; the Windows build
-# under Wine; and the packages in dist/.
-check: build
-	$(call with_skip_reasons,$(RELEASE_DIR),$(CTEST) --preset release --parallel $(JOBS) $(CTEST_FLAGS))
-	$(MAKE) clang-test sanitize hardened CTEST_FLAGS="--label-exclude 'slow|independent'"
-	$(MAKE) memcheck lint windows-test package windows-package
-	$(MAKE) check-dist
+# the tests of the program built with clang++, with the sanitizers and with
+# Debian's hardening flags (the quick ones); memcheck; the linters; the
+# Windows build under Wine; and the packages in dist/. Every stage runs, even
+# after one has failed; the end names those that failed, and what did not run.
+check_stages := release-test clang-test sanitize hardened memcheck lint windows-test \
+    package windows-package check-dist
+check: configure-tests
+	@failed=; for stage in $(check_stages); do \
+	    echo "make check: $$stage"; \
+	    case $$stage in \
+	    clang-test|sanitize|hardened) \
+	        $(MAKE) $$stage IN_CHECK=yes CTEST_FLAGS="--label-exclude 'slow|independent'" ;; \
+	    *) $(MAKE) $$stage IN_CHECK=yes ;; \
+	    esac || failed="$$failed $$stage"; \
+	done; \
+	sh tools/not_run.sh all build/*; \
+	if [ -n "$$failed" ]; then echo "make check failed at:$$failed" >&2; exit 1; fi; \
+	echo 'make check passed: every stage.'
+
+# All tests of the release build, the slow ones too.
+release-test: configure-tests
+	$(build_release)
+	$(call with_not_run,$(RELEASE_DIR),all,$(CTEST) --preset release --parallel $(JOBS) $(CTEST_FLAGS))
 
 # dist/ as a download: SHA256SUMS lists every package there, by its bare name,
 # and nothing else, and every sum holds.
@@ -132,7 +161,7 @@ publish = mkdir -p $(DIST_DIR) && rm -f $(DIST_DIR)/$(1) && cp $(2) $(DIST_DIR)/
 # `cmake --workflow --preset PRESET` does, with CMAKE_FLAGS and CTEST_FLAGS.
 workflow = $(CMAKE) --preset $(1) $(CMAKE_FLAGS) && \
     $(CMAKE) --build --preset $(1) --parallel $(JOBS) && \
-    $(call with_skip_reasons,build/$(1),$(CTEST) --preset $(1) --parallel $(JOBS) $(CTEST_FLAGS))
+    $(call with_not_run,build/$(1),all,$(CTEST) --preset $(1) --parallel $(JOBS) $(CTEST_FLAGS))
 
 # The same tests, built with clang++.
 clang-test:

@@ -5,18 +5,48 @@
 # /proc, /dev/full, a pseudo-terminal's shared settings and util-linux's
 # unshare, which a macOS or BSD machine lacks or has in another form.
 
-# copy_demo_leave_out(TEXT [MORE_TEXT]): says that tests are left out, and
-# why; with COPY_DEMO_REQUIRE_ALL_TESTS, which CI sets, the configure fails
-# instead, after naming every test it would leave out.
-function(copy_demo_leave_out text)
-    if(ARGC GREATER 1)
-        string(APPEND text "${ARGV1}")
+# The Debian package that brings each tool, for the hint that names what to
+# install: COPY_DEMO_PACKAGE_<tool>, where it is not the tool's own name.
+set(COPY_DEMO_PACKAGE_timeout coreutils)
+set(COPY_DEMO_PACKAGE_dpkg-buildpackage dpkg-dev)
+set(COPY_DEMO_PACKAGE_dpkg-parsechangelog dpkg-dev)
+set(COPY_DEMO_PACKAGE_dpkg-deb dpkg)
+set(COPY_DEMO_PACKAGE_dh debhelper)
+set(COPY_DEMO_PACKAGE_dch devscripts)
+set(COPY_DEMO_PACKAGE_man man-db)
+set(COPY_DEMO_PACKAGE_Xvfb xvfb)
+set(COPY_DEMO_PACKAGE_import imagemagick)
+set(COPY_DEMO_PACKAGE_convert imagemagick)
+set(COPY_DEMO_PACKAGE_tesseract tesseract-ocr)
+set(COPY_DEMO_PACKAGE_pexpect python3-pexpect)
+set(COPY_DEMO_PACKAGE_ksh93 ksh)
+set(COPY_DEMO_PACKAGE_wine "wine wine64")
+
+# What this configure left out, a line each: the Debian packages that would
+# bring it, what it is, and "slow" where make test would not run it anyway.
+# make test and make check end by naming them (tools/not_run.sh).
+set(COPY_DEMO_LEFT_OUT_RECORD ${CMAKE_BINARY_DIR}/tests/left-out)
+file(WRITE ${COPY_DEMO_LEFT_OUT_RECORD} "")
+
+# copy_demo_leave_out(TOOL WHAT quick|slow TEXT [MORE_TEXT]): says that WHAT (a
+# test, or a group of them; slow where make test would not run it) is left out
+# for want of TOOL, in TEXT, and records it; with COPY_DEMO_REQUIRE_ALL_TESTS,
+# which CI sets, the configure fails instead, after naming every test it
+# would leave out.
+function(copy_demo_leave_out tool what speed text)
+    if(ARGC GREATER 4)
+        string(APPEND text "${ARGV4}")
     endif()
     if(COPY_DEMO_REQUIRE_ALL_TESTS)
         message(SEND_ERROR "copy_demo: ${text} (COPY_DEMO_REQUIRE_ALL_TESTS is on)")
     else()
         message(STATUS "copy_demo: ${text}")
     endif()
+    set(package ${tool})
+    if(DEFINED COPY_DEMO_PACKAGE_${tool})
+        set(package ${COPY_DEMO_PACKAGE_${tool}})
+    endif()
+    file(APPEND ${COPY_DEMO_LEFT_OUT_RECORD} "${package}\t${what}\t${speed}\n")
 endfunction()
 
 # Each found tool's path is in COPY_DEMO_TOOL_<name>.
@@ -91,7 +121,8 @@ foreach(shell dash bash busybox mksh ksh93 yash posh zsh)
     if(NOT COPY_DEMO_TOOL_${shell} AND shell IN_LIST shells_not_shipped)
         message(STATUS "copy_demo: Debian ${debian_version} has no ${shell}; no terminal tests under it")
     elseif(NOT COPY_DEMO_TOOL_${shell})
-        copy_demo_leave_out("${shell} not found; the terminal tests under it left out")
+        copy_demo_leave_out(${shell} "the terminal tests under ${shell}" slow
+            "${shell} not found; the terminal tests under it left out")
     elseif(NOT shell_path STREQUAL system_sh)
         list(APPEND COPY_DEMO_OTHER_SHELLS ${shell})
     endif()
@@ -155,7 +186,11 @@ function(copy_demo_add_test name script)
     cmake_parse_arguments(PARSE_ARGV 2 arg "PARALLEL" "" "NEEDS;LABELS;ARGS")
     foreach(tool IN LISTS arg_NEEDS)
         if(NOT COPY_DEMO_TOOL_${tool})
-            copy_demo_leave_out("${tool} not found; test ${name} left out")
+            set(speed quick)
+            if("slow" IN_LIST arg_LABELS)
+                set(speed slow)
+            endif()
+            copy_demo_leave_out(${tool} ${name} ${speed} "${tool} not found; test ${name} left out")
             return()
         endif()
     endforeach()

@@ -14,12 +14,14 @@ find_program(COPY_DEMO_SH sh REQUIRED)
 include(TestTools.cmake)
 find_program(WINESERVER_EXECUTABLE wineserver)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT WINESERVER_EXECUTABLE)
-    copy_demo_leave_out("wine not found; the Windows build's tests are left out "
-                        "(install wine and wine64 to run them)")
+    copy_demo_leave_out(wine "the Windows build's tests" quick
+        "wine not found; the Windows build's tests are left out "
+        "(install wine and wine64 to run them)")
     return()
 endif()
 if(NOT COPY_DEMO_TOOL_timeout)
-    copy_demo_leave_out("timeout not found; the Windows build's tests are left out")
+    copy_demo_leave_out(timeout "the Windows build's tests" quick
+        "timeout not found; the Windows build's tests are left out")
     return()
 endif()
 
@@ -57,8 +59,9 @@ add_test(NAME windows.package
 # test starts Wine on that display, so it runs alone.
 set(ocr ${COPY_DEMO_TOOL_tesseract})
 if(NOT ocr)
-    copy_demo_leave_out("tesseract not found; windows.console_window reads no text "
-                        "(install tesseract-ocr to read it)")
+    copy_demo_leave_out(tesseract "the text of windows.console_window" slow
+        "tesseract not found; windows.console_window reads no text "
+        "(install tesseract-ocr to read it)")
     set(ocr "")
 endif()
 copy_demo_add_test(windows.console_window console_window_test.sh

@@ -21,21 +21,29 @@ status=$?
 [ "$status" -eq 0 ] ||
     skip "autopkgtest-virt-unshare needs unshare --map-auto: newuidmap (uidmap), and this user's range first in /etc/subuid and /etc/subgid (util-linux 2.38 reads only the first); unshare --map-auto ended with status $status: $(tr '\n' ' ' <"$scratch/unshare.err")"
 
+# As a user that is not root, mmdebstrap and autopkgtest unpack the root as
+# the user's subordinate ids, which the scratch folder (mode 700, perhaps in
+# a home of mode 700 too) keeps out: they work in a folder of their own that
+# anyone may enter, removed at the end.
+shared=$(mktemp -d /tmp/copy_demo_autopkgtest.XXXXXX) && chmod 755 "$shared" ||
+    abort 'no folder in /tmp for the testbed'
+trap 'status=$?; rm -rf "$shared"; testlib_exit "$status"' EXIT
+
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 case_name=build
 (DEB_BUILD_OPTIONS=nocheck sh "$source_dir/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \
     >"$scratch/build.log" 2>&1 || { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$release" ] || skip 'this system names no Debian release in /etc/os-release'
-mmdebstrap --variant=apt --quiet "$release" "$scratch/testbed.tar" >"$scratch/mmdebstrap.log" 2>&1 ||
+TMPDIR=$shared mmdebstrap --variant=apt --quiet "$release" "$shared/testbed.tar" >"$scratch/mmdebstrap.log" 2>&1 ||
     { cat "$scratch/mmdebstrap.log" >&2; abort "mmdebstrap made no root of Debian $release"; }
 
 # run_autopkgtest NAME: autopkgtest on the package with the tests of the
 # source in $scratch/NAME, its status in $status and its summary in
 # $scratch/NAME.out/summary. -U: the root's package lists are fetched first.
 run_autopkgtest() {
-    autopkgtest -U --output-dir "$scratch/$1.out" "$scratch"/debs/*.deb "$scratch/$1/" \
-        -- unshare --tarball "$scratch/testbed.tar" >"$scratch/$1.log" 2>&1
+    TMPDIR=$shared autopkgtest -U --output-dir "$scratch/$1.out" "$scratch"/debs/*.deb "$scratch/$1/" \
+        -- unshare --tarball "$shared/testbed.tar" >"$scratch/$1.log" 2>&1
     status=$?
 }
 

@@ -22,6 +22,12 @@ for stub in setup as-ordinary-user in-debian-root; do
     printf '#!/bin/sh\ncall="%s $*"\n%s\n' "$stub" "$record" >"$tree/.ci/$stub"
 done
 
+# dpkg records its call, and names amd64 as this machine's architecture.
+# shellcheck disable=SC2016 # expanded by the stub when it runs
+printf '#!/bin/sh\ncall="dpkg $*"\n%s\n[ "$1" != --print-architecture ] || echo amd64\n' "$record" \
+    >"$scratch/stubs/dpkg"
+chmod +x "$scratch/stubs/dpkg"
+
 # ctest records its call, with LC_ALL.
 # shellcheck disable=SC2016 # expanded by the stub when it runs
 printf '#!/bin/sh\ncall="${LC_ALL:+LC_ALL=$LC_ALL }ctest $*"\n%s\n' "$record" >"$scratch/stubs/ctest"
@@ -59,10 +65,10 @@ run_ci() {
 
 # In CI: the machine set up first; the whole of make check (every test, the
 # linters, the Windows build, the packages), every test required; the arm64
-# packages and all five checked; the quick tests, the packages' and the
-# Windows build's in a Turkish locale; the
-# ordinary user's run, here, on Debian 13 and on unstable where its archive
-# can be reached; make run last.
+# packages and all five checked; this machine's .deb installed while the
+# quick tests, the packages' and the Windows build's run in a Turkish locale
+# and the ordinary user's run here; the latter on Debian 13 and on unstable
+# where its archive can be reached; make run last.
 case_name=in-ci
 run_ci true 5 program
 expect_status 0 "$status"
@@ -73,10 +79,13 @@ setup
 make check CMAKE_FLAGS=$flags
 make package ARCH=arm64 CMAKE_FLAGS=$flags
 make check-dist
+dpkg --print-architecture
+dpkg --install dist/copy-demo_*_amd64.deb
 LC_ALL=tr_TR.UTF-8 make test CMAKE_FLAGS=$flags
 LC_ALL=tr_TR.UTF-8 ctest --preset release -R ^package\.(deb|arm64)$
 LC_ALL=tr_TR.UTF-8 make windows-test CMAKE_FLAGS=$flags
 as-ordinary-user copy-demo-ci $flags
+dpkg --remove copy-demo
 in-debian-root trixie -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 in-debian-root unstable -DCMAKE_COMPILE_WARNING_AS_ERROR=ON optional
 make run

@@ -193,8 +193,7 @@ check() {
         ended SIGQUIT
         ;;
     no-pause)
-        mkdir -p "$scratch/empty"
-        PATH="$scratch/empty:/usr/bin:/bin" "$exit_reason" "$scratch/end" "$program" \
+        PATH=$no_pause_path "$exit_reason" "$scratch/end" "$program" \
             </dev/null >"$scratch/out" 2>"$scratch/err"
         ended 0
         expect_bytes 'the output without Pause' "$scratch/lines" "$scratch/out"

@@ -33,30 +33,6 @@ toolchain=$source_dir/cmake/toolchains/mingw-w64-x86_64.cmake
 # configures, least of all for the MinGW compiler.
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
-# make_bare_path NAME TOOL...: a folder $scratch/NAME of commands standing for
-# a machine without the TOOLs: every command on PATH but those, the first of
-# each name, as a shell would find it. One ln for them all: a process per
-# command would take minutes on a loaded machine.
-make_bare_path() {
-    folder=$scratch/$1
-    shift
-    hidden=" $* "
-    mkdir "$folder"
-    commands=$scratch/commands
-    old_ifs=$IFS
-    IFS=:
-    for dir in $PATH; do
-        for command in "$dir"/*; do
-            case $hidden in *" ${command##*/} "*) continue ;; esac
-            printf '%s\n' "$command"
-        done
-    done >"$commands"
-    IFS=$old_ifs
-    # ln -s makes the first link of each name and refuses the later ones.
-    tr '\n' '\0' <"$commands" | xargs -0 ln -s -t "$folder" 2>/dev/null
-    [ -e "$folder/sh" ] || fail "no sh in $folder"
-}
-
 # configure ON_PATH ARGUMENT...: configures $scratch/$case_name, with the
 # machine's PATH ("all") or one made by make_bare_path (its NAME). Its
 # status goes to $scratch/$case_name.status, its output to .log.
@@ -154,11 +130,24 @@ without-test-tools)
     expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
     expect_log 'copy_demo: lintian not found; test package.deb left out'
     set -- copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command
-    set -- "$@" ci_run makefile.run makefile.clang-package makefile.clean
+    set -- "$@" ci_run makefile.run makefile.clang-package makefile.clean makefile.tool-found-later
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done
     expect_tests "$@" package.tgz reproducible.linux reproducible.windows reproducible.arm64
+    # make test ends by naming the quick ones, by the package each lacks,
+    # and the one line that installs them.
+    sh "$source_dir/tools/not_run.sh" quick "$build" >"$scratch/not-run"
+    cat >"$scratch/expected-not-run" <<'EOF'
+Not everything ran here.
+Left out for want of a tool, by the Debian package that brings it:
+  coreutils: pause_stand_in
+  python3-pexpect: the terminal tests, install
+  python3: release_workflow
+  valgrind: startup_cost
+To run those too, install them (as root): apt-get install coreutils python3 python3-pexpect valgrind
+EOF
+    expect_bytes "what make test says it left out" "$scratch/expected-not-run" "$scratch/not-run"
     ;;
 without-unshare)
     # Without a mount namespace no other shell can be the program's /bin/sh:

@@ -41,12 +41,11 @@ make_pause quit 'kill -s QUIT 0; sleep 5'
 for status in 130 131 143; do
     make_pause "status-$status" "exit $status"
 done
-mkdir "$scratch/missing"
 
 # Columns: case, Pause, stdout, end, expected stdout, log, stderr, and the
 # arguments, if any, quoted as in the shell.
-# Pause:  the folder first on PATH: a stub above, "missing" (no Pause at all) or
-#         "stand-in" (the project's own).
+# Pause:  the folder first on PATH: a stub above, "missing" (no Pause at all:
+#         nothing else on PATH) or "stand-in" (the project's own).
 # stdout: a file, /dev/full, or closed.
 # end:    the exit status, or the signal the program died of.
 # log:    "once" (the stub ran once, with no arguments), or - where nothing logs.
@@ -79,9 +78,11 @@ many-arguments        record     file    0        lines+stub  once  none  a "b c
 ulimit -c 0 2>/dev/null
 
 run_case() {
+    # The stubs need the system's commands (sleep) after them.
     case $pause in
-    stand-in) pause_dir=$stand_in_dir ;;
-    *) pause_dir=$scratch/$pause ;;
+    stand-in) search=$stand_in_dir:/usr/bin:/bin ;;
+    missing) search=$no_pause_path ;;
+    *) search=$scratch/$pause:/usr/bin:/bin ;;
     esac
     out=$scratch/$case_name.out
     err=$scratch/$case_name.err
@@ -91,9 +92,9 @@ run_case() {
     rm -f "$scratch/end"
     set -- "$exit_reason" "$scratch/end" -g "$program" "$@"
     case $stdout in
-    file) PATH="$pause_dir:/usr/bin:/bin" "$@" </dev/null >"$out" 2>"$err" ;;
-    full) PATH="$pause_dir:/usr/bin:/bin" "$@" </dev/null >/dev/full 2>"$err" ;;
-    closed) PATH="$pause_dir:/usr/bin:/bin" "$@" </dev/null >&- 2>"$err" ;;
+    file) PATH=$search "$@" </dev/null >"$out" 2>"$err" ;;
+    full) PATH=$search "$@" </dev/null >/dev/full 2>"$err" ;;
+    closed) PATH=$search "$@" </dev/null >&- 2>"$err" ;;
     esac
 }
 

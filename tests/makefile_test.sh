@@ -3,8 +3,10 @@
 # make -C as a user might: make run builds the program and runs it with the
 # stand-in on PATH, so that it pauses; make package with clang as the
 # compiler makes the Linux packages; make clean removes build/, where every
-# preset builds, and dist/, and nothing else. Each CASE (run, clang-package,
-# clean) is a test of its own, so that CTest shows how far they have come.
+# preset builds, and dist/, and nothing else; a tool installed after the
+# first configure is found by the next make test. Each CASE (run,
+# clang-package, clean, tool-found-later) is a test of its own, so that CTest
+# shows how far they have come.
 # Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
 only=$1
@@ -76,6 +78,29 @@ clean)
     for kept in keep.txt build-old CMakeLists.txt src/copy_demo.cpp debian/changelog; do
         [ -e "$copy/$kept" ] || fail "make clean removed $kept"
     done
+    ;;
+tool-found-later)
+    # A first configure on a machine without valgrind leaves startup_cost out
+    # and records it; once valgrind is there, make test's configure finds it
+    # in the same build folder. Where nothing is left out, it configures no more.
+    case_name=tool-found-later
+    make_bare_path no-valgrind valgrind
+    PATH=$scratch/no-valgrind "$make" -C "$copy" configure \
+        CMAKE_FLAGS=-DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF >"$scratch/first.log" 2>&1 ||
+        abort "the first configure failed: $(tail -n 20 "$scratch/first.log")"
+    record=$copy/build/release/tests/left-out
+    grep -q '^valgrind	startup_cost	quick$' "$record" ||
+        fail "startup_cost is not recorded as left out: $(cat "$record")"
+    "$make" -C "$copy" configure-tests >"$scratch/again.log" 2>&1
+    expect_status 0 $?
+    (cd "$copy/build/release" && ctest -N -R '^startup_cost$') >"$scratch/listed"
+    grep -q 'Test *#[0-9]*: startup_cost$' "$scratch/listed" ||
+        fail "valgrind installed, startup_cost is still left out: $(cat "$record")"
+    if [ ! -s "$record" ]; then
+        "$make" -C "$copy" configure-tests >"$scratch/third.log" 2>&1
+        grep -q '^-- ' "$scratch/third.log" &&
+            fail "configured again with nothing left out: $(cat "$scratch/third.log")"
+    fi
     ;;
 *) abort "no case $only" ;;
 esac

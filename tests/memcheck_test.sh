@@ -11,7 +11,7 @@ program=$2
 
 case_name=memcheck
 write_output_lines '\n' "$scratch/lines"
-PATH=/usr/bin:/bin "$valgrind" --quiet --error-exitcode=99 \
+PATH=$no_pause_path "$valgrind" --quiet --error-exitcode=99 \
     --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
     "$program" </dev/null >"$scratch/out" 2>"$scratch/err"
 status=$?

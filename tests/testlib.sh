@@ -30,6 +30,10 @@ testlib_exit() {
 mkdir "$scratch/tmp" || exit 1
 TMPDIR=$scratch/tmp
 export TMPDIR
+# A PATH on which the program finds no Pause: one empty folder. A system
+# folder would not do: the project's installed package puts Pause in /usr/bin.
+no_pause_path=$scratch/path-without-pause
+mkdir "$no_pause_path" || exit 1
 # Why the test was skipped, for make test to show (CTest shows only that it
 # was): written by skip, in a file beside the scratch folders.
 skip_note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../skipped/${COPY_DEMO_SCRATCH##*/}}
@@ -69,6 +73,30 @@ arm64_cross_missing() {
         echo 'no aarch64-linux-gnu-g++ (crossbuild-essential-arm64)'
     dpkg-query -W -f='${Status}' libstdc++6:arm64 2>/dev/null | grep -q 'ok installed' ||
         echo 'no libstdc++6:arm64 (dpkg --add-architecture arm64), which the .deb cross-build needs'
+}
+
+# make_bare_path NAME TOOL...: a folder $scratch/NAME of commands standing for
+# a machine without the TOOLs: every command on PATH but those, the first of
+# each name, as a shell would find it. One ln for them all: a process per
+# command would take minutes on a loaded machine.
+make_bare_path() {
+    folder=$scratch/$1
+    shift
+    hidden=" $* "
+    mkdir "$folder"
+    commands=$scratch/commands
+    old_ifs=$IFS
+    IFS=:
+    for dir in $PATH; do
+        for command in "$dir"/*; do
+            case $hidden in *" ${command##*/} "*) continue ;; esac
+            printf '%s\n' "$command"
+        done
+    done >"$commands"
+    IFS=$old_ifs
+    # ln -s makes the first link of each name and refuses the later ones.
+    tr '\n' '\0' <"$commands" | xargs -0 ln -s -t "$folder" 2>/dev/null
+    [ -e "$folder/sh" ] || fail "no sh in $folder"
 }
 
 # dying_of SIGNAL: the body of a stub Pause that dies of SIGNAL (INT, KILL),
@@ -123,7 +151,7 @@ expect_readme_compiles() {
         (cd "$scratch/readme-build" && eval "$line") >"$scratch/compile.log" 2>&1 ||
             fail "${1##*/}'s line $line fails: $(cat "$scratch/compile.log")"
     done <"$scratch/compile-lines"
-    (cd "$scratch/readme-build" && PATH=/usr/bin:/bin ./copy_demo </dev/null >"$scratch/compiled.out" 2>/dev/null)
+    (cd "$scratch/readme-build" && PATH=$no_pause_path ./copy_demo </dev/null >"$scratch/compiled.out" 2>/dev/null)
     expect_bytes "the program built as ${1##*/} shows" "$test_dir/expected_output.txt" "$scratch/compiled.out"
 }
 
@@ -306,6 +334,10 @@ finish() {
     testlib_finished=yes
     left=
     [ ! -s "$scratch/left-out" ] || left="; left out: $(paste -sd ';' "$scratch/left-out" | sed 's/;/; /g')"
+    # The cases left out are noted as a skip's reason is, for make test to show.
+    if [ -n "$left" ] && [ -n "$skip_note" ]; then
+        mkdir -p "${skip_note%/*}" && printf '%s: cases%s\n' "${skip_note##*/}" "${left#;}" >"$skip_note"
+    fi
     if [ "$(failures)" -ne 0 ]; then
         printf '%d check(s) failed%s\n' "$(failures)" "$left" >&2
         exit 1
