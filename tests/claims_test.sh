@@ -7,7 +7,10 @@
 # in a manual page a comment line .\" checks: NAMES, in the README an HTML
 # comment <!-- checks: NAMES -->. A sentence reworded keeps its checks; a
 # sentence added without checks, or two under one, fails. The terminal's
-# behaviour is terminal_test.py's: a check names its cases.
+# behaviour is terminal_test.py's: a check names its cases. And what a
+# sentence states of a status or a signal (each number, each SIG name) must
+# be what one of its checks saw the programs do, or fed them: a manual that
+# gives a wrong exit status fails here, naming the document.
 # Usage: claims_test.sh SOURCE_DIR MAN_DIR PROGRAM PAUSE EXIT_REASON
 set -u
 source_dir=$1
@@ -60,8 +63,10 @@ squeezed() {
 }
 
 # Each section's sentences, a line each: NAMES|SENTENCE; the checks named, in
-# $scratch/checks.
+# $scratch/checks; each sentence with its document and checks, a line each
+# (DOCUMENT|NAMES|SENTENCE), in $scratch/sentences.
 : >"$scratch/checks"
+: >"$scratch/sentences"
 echo "$sections" | while read -r document section; do
     case_name="$document $section"
     case $document in
@@ -75,6 +80,7 @@ echo "$sections" | while read -r document section; do
         *'|'*)
             sentence=${line%|*}
             echo "${line##*|}" | tr ' ' '\n' >>"$scratch/checks"
+            printf '%s|%s|%s\n' "$document" "${line##*|}" "$sentence" >>"$scratch/sentences"
             [ -n "$sentence" ] || fail 'checks named for no sentence'
             if printf '%s\n' "$sentence" | grep -q '[.!?] [[:upper:][:digit:]]'; then
                 fail "two sentences or more under one mark, each needs its own: $sentence"
@@ -123,6 +129,30 @@ run() {
 }
 ended() {
     expect_end "$1" "$scratch/end"
+    fact "$1"
+}
+
+# fact VALUE...: a status or a signal that the check running saw the
+# programs give, or gave them, which the sentences naming it may state.
+fact() {
+    for value in "$@"; do
+        printf '%s %s\n' "$check_name" "$value"
+    done >>"$scratch/facts"
+}
+: >"$scratch/facts"
+
+# terminal_facts CASE: the signals that the terminal case CASE sends or
+# expects, as its row in terminal_test.py's table and the function the row
+# calls name them.
+terminal_facts() {
+    row=$(grep "^    \"$1\": (" "$test_dir/terminal_test.py")
+    function=$(printf '%s\n' "$row" | sed -n 's/^    "[^"]*": (\([a-z_]*\).*/\1/p')
+    {
+        printf '%s\n' "$row"
+        [ -z "$function" ] ||
+            awk -v start="def $function(" 'index($0, start) == 1 { on = 1; print; next } /^def / { on = 0 } on' \
+                "$test_dir/terminal_test.py"
+    } | grep -o 'SIG[A-Z]*' | sort -u
 }
 
 check() {
@@ -130,6 +160,9 @@ check() {
     output-lines)
         run quiet
         expect_bytes 'the output' "$scratch/lines" "$scratch/out"
+        # The values the lines show (the object's 11, the copy's 77).
+        # shellcheck disable=SC2046 # one value a word
+        fact $(grep -o '[0-9][0-9]*' "$scratch/lines")
         ;;
     pause-once)
         run quiet
@@ -187,10 +220,14 @@ check() {
         done
         ;;
     shell-statuses)
-        run exit-130
-        ended SIGINT
-        run exit-131
-        ended SIGQUIT
+        # 128 plus the signal's number, as a shell that caught it reports.
+        for status in 130 131; do
+            signal=$(kill -l "$status")
+            run "exit-$status"
+            ended "SIG$signal"
+            fact "$status"
+            [ "$(kill -l $((status - 128)))" != "$signal" ] || fact 128
+        done
         ;;
     no-pause)
         PATH=$no_pause_path "$exit_reason" "$scratch/end" "$program" \
@@ -206,6 +243,7 @@ check() {
     pause-one-byte)
         printf 'ab' | { "$pause" >/dev/null; echo $? >"$scratch/status"; cat >"$scratch/rest"; }
         expect_status 0 "$(cat "$scratch/status")"
+        fact 0
         printf 'b' >"$scratch/expected"
         expect_bytes 'the input left' "$scratch/expected" "$scratch/rest"
         ;;
@@ -214,6 +252,7 @@ check() {
         expect_status 0 $?
         timeout 10 "$pause" <&- >/dev/null
         expect_status 0 $?
+        fact 0
         ;;
     pause-alone)
         env -i PATH=/nonexistent "$pause" </dev/null >"$scratch/out"
@@ -260,6 +299,8 @@ check() {
         for case in $(echo "${1#terminal:}" | tr ',' ' '); do
             grep -q "^    \"$case\": (" "$test_dir/terminal_test.py" ||
                 fail "no terminal case $case"
+            # shellcheck disable=SC2046 # one signal a word
+            fact $(terminal_facts "$case")
         done
         ;;
     *) fail "no check $1" ;;
@@ -268,7 +309,24 @@ check() {
 
 while read -r name; do
     case_name=$name
+    check_name=$name
     check "$name"
 done <"$scratch/checks"
+
+# What each sentence states of a status or a signal, against the facts of
+# the checks it names. A manual's section, as in Pause(1) or copy_demo.1,
+# is part of a name.
+while IFS='|' read -r document names sentence; do
+    case_name=$document
+    for stated in $(printf '%s\n' "$sentence" | sed 's/\([[:alnum:]_]\)([0-9])/\1/g; s/\.[0-9][[:alnum:].]*//g' |
+        grep -oE '\<(SIG[A-Z]+[0-9]*|[0-9]+)\>' | sort -u); do
+        seen=no
+        for name in $names; do
+            grep -qxF "$name $stated" "$scratch/facts" && seen=yes
+        done
+        [ "$seen" = yes ] ||
+            fail "states $stated, which none of its checks ($names) saw: $sentence"
+    done
+done <"$scratch/sentences"
 
 finish
