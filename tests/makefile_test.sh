@@ -4,9 +4,10 @@
 # stand-in on PATH, so that it pauses; make package with clang as the
 # compiler makes the Linux packages; make clean removes build/, where every
 # preset builds, and dist/, and nothing else; a tool installed after the
-# first configure is found by the next make test. Each CASE (run,
-# clang-package, clean, tool-found-later) is a test of its own, so that CTest
-# shows how far they have come.
+# first configure is found by the next make test; make check runs every
+# stage after one fails, and its end names the failed one. Each CASE (run,
+# clang-package, clean, tool-found-later, check-goes-on) is a test of its
+# own, so that CTest shows how far they have come.
 # Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
 only=$1
@@ -101,6 +102,17 @@ tool-found-later)
         grep -q '^-- ' "$scratch/third.log" &&
             fail "configured again with nothing left out: $(cat "$scratch/third.log")"
     fi
+    ;;
+check-goes-on)
+    # Two quick stages stand for make check's own: check-dist, which fails
+    # without dist/, then clean, which must still run.
+    case_name=check-goes-on
+    mkdir -p "$copy/build/left-by-an-earlier-run"
+    "$make" -C "$copy" check check_stages='check-dist clean' >"$scratch/out" 2>"$scratch/err"
+    expect_status 2 $?
+    [ ! -e "$copy/build" ] || fail 'the stage after the failed one did not run'
+    grep -qx 'make check failed at: check-dist' "$scratch/err" ||
+        fail "make check's end does not name the failed stage: $(cat "$scratch/err")"
     ;;
 *) abort "no case $only" ;;
 esac
