@@ -172,10 +172,12 @@ else()
 endif()
 
 # copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...] [PARALLEL]
-#                    [ARGS ARG...]):
+#                    [READS_OUTPUT] [ARGS ARG...]):
 # registers test NAME, which runs the script SCRIPT (sh, or Python's .py)
 # from this folder with ARGS, if every TOOL was found; otherwise leaves it out
-# with a message naming the tool.
+# with a message naming the tool. READS_OUTPUT: the test compares the
+# program's output with its record, so it waits for the output test, and
+# CTest does not run it where that one failed (one diff says it all).
 # The labels in use:
 #   slow         takes many seconds (fresh configures, packages), or is one of
 #                many: left out of make test, run by make check and CI; run
@@ -183,7 +185,7 @@ endif()
 #   independent  tests no build of the program (the stand-in, the sources), so
 #                CI runs it for one build only
 function(copy_demo_add_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "PARALLEL" "" "NEEDS;LABELS;ARGS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "PARALLEL;READS_OUTPUT" "" "NEEDS;LABELS;ARGS")
     foreach(tool IN LISTS arg_NEEDS)
         if(NOT COPY_DEMO_TOOL_${tool})
             set(speed quick)
@@ -212,6 +214,9 @@ function(copy_demo_add_test name script)
     if("slow" IN_LIST arg_LABELS AND NOT arg_PARALLEL)
         # Busy on every core: alone, so that the others' timings hold.
         set_tests_properties(${name} PROPERTIES RUN_SERIAL ON TIMEOUT 1200)
+    endif()
+    if(arg_READS_OUTPUT)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED program_output)
     endif()
     copy_demo_scratch_folder(${name})
 endfunction()

@@ -5,8 +5,9 @@
 # column of its table, written by hand, trailing blanks aside, which a
 # document may drop. The manual pages and the packages' READMEs get it from
 # there when the project is configured: no file under man/ or packaging/
-# holds a line of it, and the README that this build made shows it. And the
-# licence that each document names is LICENSE's.
+# holds a line of it, and the README that this build made shows it. The
+# values and the count of lines that the documents state are the record's.
+# And the licence that each document names is LICENSE's.
 # Usage: docs_output_test.sh SOURCE_DIR BUILD_DIR
 set -u
 source_dir=$1
@@ -38,6 +39,30 @@ case_name=made-from-the-record
 [ -s "$scratch/copies" ] && fail "copies written by hand: $(cat "$scratch/copies")"
 block_after "$build_dir/docs/README.md" 'It prints' | sed 's/ *$//' >"$scratch/shown"
 expect_bytes "the README this build made" "$scratch/expected" "$scratch/shown"
+
+# The values and the count of lines that the documents state in words and
+# in the Try it blocks, against the record: each "holding N", "holds N",
+# "to N", "i = N", "constructor: N" or "Destructor: N" is a value the output
+# shows, and each "N lines" counts its lines.
+case_name=values
+record=$test_dir/expected_output.txt
+grep -o '[0-9][0-9]*' "$record" | sort -u >"$scratch/values"
+lines_word=$(number_word "$(wc -l <"$record")")
+(
+    cd "$source_dir" || exit 1
+    # shellcheck disable=SC2086 # a pattern to expand
+    set -- $reader_documents
+    grep -nowE "$value_phrase" "$@" |
+        while IFS=: read -r file line stated; do
+            grep -qx "${stated##* }" "$scratch/values" ||
+                fail "$file:$line states ${stated##* }, a value the output, as tests/expected_output.txt records it, does not show"
+        done
+    LC_ALL=C grep -nowiE "$count_phrase" "$@" |
+        while IFS=: read -r file line stated; do
+            [ "$(echo "${stated%% *}" | LC_ALL=C tr '[:upper:]' '[:lower:]')" = "$lines_word" ] ||
+                fail "$file:$line counts ${stated%% *} lines; tests/expected_output.txt records $lines_word"
+        done
+)
 
 # Every document that names the licence names LICENSE's: "MIT License".
 case_name=licence

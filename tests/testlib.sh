@@ -99,6 +99,18 @@ make_bare_path() {
     [ -e "$folder/sh" ] || fail "no sh in $folder"
 }
 
+# The documents a reader reads, as the source's folder holds them (a pattern
+# for the shell to expand there); the phrases in which they state a value of
+# the output ("holding 11", "set to 77", "i = 77") and count its lines ("six
+# lines"), as extended regular expressions; number_word N: N, from 1 to 12,
+# as the documents count.
+reader_documents='README.md CONTRIBUTING.md docs/*.md man/*.in packaging/*/*.in'
+value_phrase='(holding|holds|to|i =|constructor:|Destructor:) [0-9]+'
+count_phrase='(one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve) lines'
+number_word() {
+    echo one two three four five six seven eight nine ten eleven twelve | cut -d ' ' -f "$1"
+}
+
 # dying_of SIGNAL: the body of a stub Pause that dies of SIGNAL (INT, KILL),
 # taking with it the sh -c that system() started, so that system() reports a
 # death by that signal, not the shell's status 128+N. (A shell that ran the

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Says, at the end of make test or make check, what did not run: each test
+# Says, at the end of make test or make check, what did not run: the tests
+# not run as the program's output differs from its record, and why; each test
 # skipped or with cases left out (its reason, as the test noted it), and each
 # test the configure left out for want of a tool, grouped by the Debian
 # package that brings the tool, with the one apt-get line that installs
@@ -9,6 +10,12 @@
 set -eu
 speed=$1
 shift
+
+# Where the program's output differed from its record, the output test's
+# note of it comes first: the tests that waited for it did not run.
+for build in "$@"; do
+    [ ! -f "$build/tests/output-differs" ] || cat "$build/tests/output-differs"
+done
 
 # Each line once, in the order the builds and their configures give.
 notes=$(for build in "$@"; do cat "$build"/tests/skipped/* 2>/dev/null; done | awk '!seen[$0]++')

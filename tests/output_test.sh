@@ -1,0 +1,61 @@
+#!/bin/sh
+# The program's output against its record, tests/expected_output.txt, once,
+# before every test that compares the two (they require this one, and CTest
+# runs none of them where it fails): a change to what the program writes
+# fails here alone, with one diff and the list of every place that tells the
+# old output: the record, each line of the documents that shows a line gone
+# from it, each that states a value the output no longer shows ("holding 11",
+# "set to 77"), and each that counts its lines ("six lines"). That message is
+# noted beside the scratch folders too, for make test to show again at its end.
+# Usage: output_test.sh SOURCE_DIR PROGRAM
+set -u
+source_dir=$1
+program=$2
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+record=$test_dir/expected_output.txt
+note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../output-differs}
+[ -z "$note" ] || rm -f "$note"
+case_name=output
+PATH=$no_pause_path "$program" </dev/null >"$scratch/now" 2>/dev/null
+cmp -s "$record" "$scratch/now" && finish
+
+# The documents a reader reads, as the source holds them.
+cd "$source_dir" || exit 1
+# shellcheck disable=SC2086 # a pattern to expand
+set -- $reader_documents
+places() {
+    # Each line of the record that the program no longer writes, where a
+    # document shows it.
+    grep -vxF -f "$scratch/now" "$record" | while IFS= read -r gone; do
+        grep -nF -- "$gone" "$@"
+    done
+    # Each value the record shows and the program no longer does, where a
+    # document states it.
+    for value in $(grep -o '[0-9][0-9]*' "$record" | sort -u); do
+        grep -qw "$value" "$scratch/now" || grep -nwE "${value_phrase%\[*}$value" "$@"
+    done
+    # The number of lines, where a document counts them.
+    was=$(wc -l <"$record")
+    if [ "$was" -ne "$(wc -l <"$scratch/now")" ]; then
+        word=$(number_word "$was")
+        [ -z "$word" ] || LC_ALL=C grep -nwiE "$word lines" "$@"
+        # A line added: each of the README's copies of the output, where it starts.
+        grep -nF -- "$(head -n 1 "$record")" README.md
+    fi
+}
+{
+    echo "The program's output differs from its record (- recorded, + now):"
+    diff -u "$record" "$scratch/now" | sed '1,2d'
+    echo "If the change is meant, mend each place that tells the old output, then run make test again:"
+    echo "  tests/expected_output.txt: the record; the program now writes the lines marked +"
+    places "$@" | LC_ALL=C sort -t: -k1,1 -k2,2n -u | sed 's/^/  /'
+    echo "The tests that compare the program's output with the record did not run: they would only say this again."
+} >"$scratch/message"
+fail "$(cat "$scratch/message")"
+if [ -n "$note" ]; then
+    mkdir -p "${note%/*}" && cp "$scratch/message" "$note"
+fi
+
+finish
