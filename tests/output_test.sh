@@ -29,20 +29,20 @@ places() {
     # Each line of the record that the program no longer writes, where a
     # document shows it.
     grep -vxF -f "$scratch/now" "$record" | while IFS= read -r gone; do
-        grep -nF -- "$gone" "$@"
+        grep -nHF -- "$gone" "$@"
     done
     # Each value the record shows and the program no longer does, where a
     # document states it.
     for value in $(grep -o '[0-9][0-9]*' "$record" | sort -u); do
-        grep -qw "$value" "$scratch/now" || grep -nwE "${value_phrase%\[*}$value" "$@"
+        grep -qw "$value" "$scratch/now" || grep -nHwE "${value_phrase%\[*}$value" "$@"
     done
     # The number of lines, where a document counts them.
     was=$(wc -l <"$record")
     if [ "$was" -ne "$(wc -l <"$scratch/now")" ]; then
         word=$(number_word "$was")
-        [ -z "$word" ] || LC_ALL=C grep -nwiE "$word lines" "$@"
-        # A line added: each of the README's copies of the output, where it starts.
-        grep -nF -- "$(head -n 1 "$record")" README.md
+        [ -z "$word" ] || LC_ALL=C grep -nHwiE "$word lines" "$@"
+        # A line added or taken away: each of the README's copies of the output.
+        grep -nHF -- "$(head -n 1 "$record")" README.md | sed 's/$/   (a copy of the output begins here)/'
     fi
 }
 {
