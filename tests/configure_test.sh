@@ -9,7 +9,7 @@ set -u
 cases='default-is-static-release lower-case-release debug-is-dynamic sanitizers-alone
        sanitizers-with-static without-test-tools without-unshare require-all-tests version-bump-tgz
        version-bump-deb multi-config-is-dynamic mingw-sanitizers version-bump-zip
-       mingw-without-wine mingw-without-display in-tree-build-folder'
+       mingw-without-wine mingw-without-display in-tree-build-folder terminal-cases'
 if [ "$1" = --list ]; then
     # shellcheck disable=SC2086 # one case per word
     printf '%s\n' $cases
@@ -253,6 +253,28 @@ mingw-without-display)
     expect_log 'copy_demo: Xvfb not found; test windows.console_window left out'
     expect_tests windows.wine_prefix windows.wine_shutdown windows.copy_demo \
         windows.console windows.package
+    ;;
+terminal-cases)
+    # The terminal cases are those terminal_test.py --list prints: one added
+    # there is registered at the next build, which configures again; a list
+    # that comes out elsewhere than on standard output stops the configure.
+    command -v python3 >/dev/null && python3 -c 'import pexpect' 2>/dev/null ||
+        skip 'python3 with pexpect (python3-pexpect) not found'
+    bump_version
+    source_dir=$scratch/bumped
+    configure_native all
+    expect_status 0 $?
+    sed -i 's/^    "key": (key, False, {}),$/&\n    "added-key": (key, False, {}),/' "$source_dir/tests/terminal_test.py"
+    "$cmake" --build "$build" --target exit_reason >"$scratch/build.log" 2>&1
+    expect_status 0 $?
+    (cd "$build" && "$ctest" -N -R '^terminal\.added-key$') >"$scratch/listed"
+    grep -q 'terminal\.added-key$' "$scratch/listed" || fail "a case added is not registered: $(cat "$scratch/listed")"
+    case_name=terminal-cases.elsewhere
+    sed -i 's/print(name, "program" if runs_program else "stand-in")/print(name, "program" if runs_program else "stand-in", file=sys.stderr)/' \
+        "$source_dir/tests/terminal_test.py"
+    configure_native all
+    expect_status 1 $?
+    expect_log 'terminal_test.py --list printed no case'
     ;;
 in-tree-build-folder)
     # Build folders inside the source under names of their own (out/, as

@@ -38,12 +38,18 @@ CASES
 # The documents name the packages by X.Y.Z, not by a version that a release
 # would leave behind (a release changes only CMakeLists.txt and the
 # changelog).
+# The names expand in the source's folder: a pattern that matches nothing
+# there fails, rather than reading nothing.
 case_name=docs-name-no-version
-for document in README.md CONTRIBUTING.md docs/*.md; do
-    (cd "$source_dir" && grep -nE 'copy[_-]demo[-_][0-9]+\.[0-9]+\.[0-9]+' "$document") |
-        while IFS= read -r line; do
-            fail "$document:$line: a package named by its version; write X.Y.Z"
-        done
-done
+(
+    cd "$source_dir" || exit 1
+    for document in README.md CONTRIBUTING.md docs/*.md; do
+        [ -f "$document" ] || fail "no $document in $source_dir"
+        grep -nE 'copy[_-]demo[-_][0-9]+\.[0-9]+\.[0-9]+' "$document" |
+            while IFS= read -r line; do
+                fail "$document:$line: a package named by its version; write X.Y.Z"
+            done
+    done
+)
 
 finish
