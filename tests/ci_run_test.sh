@@ -101,6 +101,9 @@ while read -r command; do
     [ "$(wc -l <"$calls")" -eq "$step" ] || fail "went on after '$command' failed: $(cat "$calls")"
     step=$((step + 1))
 done <"$scratch/expected"
+case_name=failing-steps
+[ "$((step - 1))" -eq "$(wc -l <"$scratch/expected")" ] && [ "$step" -gt 10 ] ||
+    fail "$((step - 1)) steps made to fail, of $(wc -l <"$scratch/expected")"
 
 # Outside CI, a test may be left out for want of a tool.
 case_name=outside-ci

@@ -87,7 +87,12 @@ def _as_a_login_starts():
 
 
 class CaseFailed(Exception):
-    """A check that the rest of the case builds on failed, and said so."""
+    """A check that the rest of the case builds on failed: made, it records
+    the failure, so that a case that catches it still fails."""
+
+    def __init__(self, message):
+        super().__init__(message)
+        testlib.fail(message)
 
 
 def spelled(text):
@@ -151,8 +156,7 @@ class Session:
     def line_editor_has_set_its_mode(self):
         """Waits until the line editor has set its mode since the last call."""
         if not self.line_editor.has_set.wait(TIMEOUT):
-            testlib.fail(f"the line editor set no mode within {TIMEOUT} s")
-            raise CaseFailed("no line editor mode")
+            raise CaseFailed(f"the line editor set no mode within {TIMEOUT} s")
         self.line_editor.has_set.clear()
 
     # What the user does.
@@ -197,11 +201,10 @@ class Session:
             got += self.terminal.read_nonblocking(4096, 0.2)
         except (pexpect.TIMEOUT, pexpect.EOF):
             pass
-        testlib.fail(f"the terminal does not show what was expected: {problem}.\n"
-                     f"  shown before:\n{spelled(self.transcript)}\n"
-                     f"  then expected:\n{spelled(expected)}\n"
-                     f"  then shown:\n{spelled(got)}")
-        raise CaseFailed(problem)
+        raise CaseFailed(f"the terminal does not show what was expected: {problem}.\n"
+                         f"  shown before:\n{spelled(self.transcript)}\n"
+                         f"  then expected:\n{spelled(expected)}\n"
+                         f"  then shown:\n{spelled(got)}")
 
     def stopped(self):
         """Waits until the shell sees the job stopped."""
@@ -225,8 +228,7 @@ class Session:
         try:
             self.terminal.expect_exact(END_MARK.encode())
         except (pexpect.TIMEOUT, pexpect.EOF):
-            testlib.fail(f"the shell showed no end mark within {TIMEOUT} s")
-            raise CaseFailed("no end mark") from None
+            raise CaseFailed(f"the shell showed no end mark within {TIMEOUT} s") from None
         self.transcript += self.terminal.before
         return self.terminal.before
 
@@ -238,8 +240,7 @@ class Session:
                 self.transcript += self.terminal.read_nonblocking(4096, 0.2)
             except (pexpect.TIMEOUT, pexpect.EOF):
                 pass
-            testlib.fail(f"{failure} within {TIMEOUT} s; the terminal showed:\n{spelled(self.transcript)}")
-            raise CaseFailed(failure) from None
+            raise CaseFailed(f"{failure} within {TIMEOUT} s; the terminal showed:\n{spelled(self.transcript)}") from None
         return self._events.match
 
     # The terminal itself.

@@ -491,7 +491,7 @@ def main(arguments):
     try:
         test(case)
     except CaseFailed:
-        pass  # reported where it failed
+        pass  # recorded as it was raised
     except Exception as error:  # pylint: disable=broad-except # reported; the test fails
         testlib.fail(f"the case stopped: {type(error).__name__}: {str(error).splitlines()[:1]}")
     finally:

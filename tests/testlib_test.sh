@@ -47,6 +47,9 @@ make_script in-script 'fail one; fail two'
 make_script then-passes 'fail one; expect_status 0 0'
 make_script no-finish 'expect_status 0 0' ''
 make_script skip-required 'skip "no widget here"'
+make_script left-out 'left_out widget "no widget here"'
+make_script differs 'expect_status 0 1'
+make_script left-out-required 'left_out widget "no widget here"'
 
 # The same contract for testlib.py, the Python tests' helpers.
 python=${1:-}
@@ -64,6 +67,15 @@ testlib.expect_equal("same", 1, 1)
 testlib.finish()'
 make_python_script no-finish 'testlib.expect_equal("same", 1, 1)'
 make_python_script skip-required 'testlib.skip("no widget here")'
+make_python_script differs 'testlib.expect_equal("same", 1, 2)
+testlib.finish()'
+# The terminal tests' failure that ends a case, caught: still a failure.
+make_python_script case-failed-caught 'from terminal_session import CaseFailed
+try:
+    raise CaseFailed("the terminal showed nothing")
+except CaseFailed:
+    pass
+testlib.finish()'
 
 # Columns: case, exit status, the count of failures it reports (- for none),
 # with every test required or not; each for testlib.sh and testlib.py.
@@ -75,6 +87,12 @@ while read -r name status count required; do
             [ -e "$scratch/$name.py" ] || continue
             [ -n "$python" ] || { left_out "$case_name" 'no Python given'; continue; }
             runner=$python
+            if [ "$name" = case-failed-caught ] && ! "$python" -c 'import pexpect' 2>/dev/null; then
+                left_out "$case_name" 'no pexpect (python3-pexpect)'
+                continue
+            fi
+        elif [ ! -e "$scratch/$name.sh" ]; then
+            continue
         fi
         env -u COPY_DEMO_SCRATCH ${required:+COPY_DEMO_REQUIRE_ALL_TESTS=1} \
             "$runner" "$scratch/$name.$language" >"$scratch/out" 2>&1
@@ -92,6 +110,10 @@ in-script      1  2
 then-passes    1  1
 no-finish      1  -
 skip-required  1  -  required
+left-out       0  -
+left-out-required  1  1  required
+differs        1  1
+case-failed-caught  1  1
 CASES
 
 # A failed comparison shows what differs as diff -u does, - expected and +
