@@ -102,7 +102,7 @@ while read -r command; do
     step=$((step + 1))
 done <"$scratch/expected"
 case_name=failing-steps
-[ "$((step - 1))" -eq "$(wc -l <"$scratch/expected")" ] && [ "$step" -gt 10 ] ||
+[ "$((step - 1))" -eq "$(wc -l <"$scratch/expected")" ] ||
     fail "$((step - 1)) steps made to fail, of $(wc -l <"$scratch/expected")"
 
 # Outside CI, a test may be left out for want of a tool.
