@@ -315,10 +315,10 @@ done <"$scratch/checks"
 
 # What each sentence states of a status or a signal, against the facts of
 # the checks it names. A manual's section, as in Pause(1) or copy_demo.1,
-# is part of a name.
+# is part of a name, and so is a number after a hyphen (UTF-8, x86-64).
 while IFS='|' read -r document names sentence; do
     case_name=$document
-    for stated in $(printf '%s\n' "$sentence" | sed 's/\([[:alnum:]_]\)([0-9])/\1/g; s/\.[0-9][[:alnum:].]*//g' |
+    for stated in $(printf '%s\n' "$sentence" | sed 's/\([[:alnum:]_]\)([0-9])/\1/g; s/\.[0-9][[:alnum:].]*//g; s/\([[:alpha:]]\)-[0-9][0-9]*/\1/g' |
         grep -oE '\<(SIG[A-Z]+[0-9]*|[0-9]+)\>' | sort -u); do
         seen=no
         for name in $names; do

@@ -12,7 +12,7 @@ man_dir=$1
 # render PAGE: PAGE as man shows it, in plain ASCII, each paragraph on one
 # line; man's warnings in $scratch/PAGE.warnings.
 render() {
-    LC_ALL=C MANWIDTH=1000 man --warnings -l "$man_dir/$1" 2>"$scratch/$1.warnings" | col -bx
+    LC_ALL=C MANWIDTH=4000 man --warnings -l "$man_dir/$1" 2>"$scratch/$1.warnings" | col -bx
 }
 
 # example PAGE SECTION: the lines of the indented example in SECTION of PAGE

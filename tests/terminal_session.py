@@ -253,6 +253,14 @@ class Session:
     def set_settings(self, settings):
         termios.tcsetattr(self.terminal.child_fd, termios.TCSANOW, settings)
 
+    def set_settings_before(self, change):
+        """Sets the terminal's settings as CHANGE (a function) changes the
+        present ones, before a command: those it must find again after."""
+        settings = self.settings()
+        change(settings)
+        self.set_settings(settings)
+        self.settings_before = self.settings()
+
     def in_one_key_mode(self):
         lflag = self.settings()[3]
         return not lflag & (termios.ICANON | termios.ECHO)

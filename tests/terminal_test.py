@@ -25,6 +25,7 @@ import os
 import shlex
 import signal
 import sys
+import termios
 import time
 
 import testlib
@@ -213,24 +214,70 @@ def cpu_ticks(pid):
 # Keys pressed at the prompt at once, and those left for the shell: the
 # stand-in takes one key, a byte, an escape sequence or a character, and no
 # more. An Escape alone is taken once no sequence follows in time.
+# Settings a row of ONE_KEY_LEAVES_THE_REST sets on the terminal first:
+# UTF-8 (IUTF8, which the terminal, or stty iutf8, sets in a UTF-8 locale;
+# Linux's value, which Python's termios does not name) or not; keys that
+# send no signals (stty -isig); no suspend key (stty susp undef).
+IUTF8 = 0o40000
+
+
+def utf8(settings):
+    settings[0] |= IUTF8
+
+
+def not_utf8(settings):
+    settings[0] &= ~IUTF8
+
+
+def no_signals(settings):
+    utf8(settings)
+    settings[3] &= ~termios.ISIG
+
+
+def no_suspend_key(settings):
+    utf8(settings)
+    settings[6][termios.VSUSP] = b"\0"
+
+
+# Keys (several parts are typed 30 ms apart, as over a slow link), the
+# settings, and what of the keys stays for the shell.
 ONE_KEY_LEAVES_THE_REST = [
-    ("xy", "y"),
-    ("\x1b[Ay", "y"),  # an arrow key (CSI)
-    ("\x1b[15~y", "y"),  # F5
-    ("\x1bOPy", "y"),  # F1 (SS3)
-    ("\x1bxy", "y"),  # Alt-x
-    ("\u00e9y", "y"),  # a character of two bytes in UTF-8
-    ("\x1b", ""),  # Escape alone
+    ("xy", utf8, "y"),
+    ("\x1b[Ay", utf8, "y"),  # an arrow key (CSI)
+    ("\x1b[1;5Ay", utf8, "y"),  # Ctrl-Up: a CSI with parameters
+    ("\x1b[15~y", utf8, "y"),  # F5
+    ("\x1bOPy", utf8, "y"),  # F1 (SS3)
+    ("\x1bxy", utf8, "y"),  # Alt-x
+    (("\x1b", "[Ay"), utf8, "y"),  # an arrow key whose bytes come apart
+    ("\u00e9y", utf8, "y"),  # a character of two bytes in UTF-8
+    ("\u20acy", utf8, "y"),  # of three (the euro sign)
+    ("\U0001f600y", utf8, "y"),  # of four
+    (b"\x80y", utf8, "y"),  # a continuation byte alone
+    (b"\xf8y", utf8, "y"),  # a byte that leads nothing in UTF-8
+    (b"\xe9y", not_utf8, "y"),  # Latin-1's é, on a terminal that is not UTF-8
+    ("\x03y", no_signals, "y"),  # Ctrl-C where keys send no signals
+    ("\x1ay", no_suspend_key, "y"),  # Ctrl-Z where there is no suspend key
+    ("\x1b", utf8, ""),  # Escape alone
 ]
+# How long a lone Escape may keep the stand-in waiting for more of a key.
+ESCAPE_WAITS_AT_MOST = 1.0
 
 
 def one_key(c):
-    for keys, left in ONE_KEY_LEAVES_THE_REST:
-        testlib.case_name = f"one-key {keys!r}"
+    for keys, settings, left in ONE_KEY_LEAVES_THE_REST:
+        testlib.case_name = f"one-key {keys!r}, {settings.__name__}"
+        c.terminal.set_settings_before(settings)
         c.terminal.run(c.stand_in())
         c.terminal.shows(WAITING)
-        c.terminal.press(keys)
+        parts = keys if isinstance(keys, tuple) else (keys,)
+        for part in parts:
+            if part is not parts[0]:
+                time.sleep(0.03)
+            c.terminal.press(part)
+        pressed = time.monotonic()
         c.terminal.shows(LINE_END)
+        if keys == "\x1b" and time.monotonic() - pressed > ESCAPE_WAITS_AT_MOST:
+            testlib.fail(f"a lone Escape kept it waiting {time.monotonic() - pressed:.1f} s")
         c.ends("0", left)
 
 

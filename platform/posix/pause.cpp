@@ -158,11 +158,11 @@ std::optional<unsigned char> nextByteOfKey()
 }
 
 // The rest of a key whose first byte was FIRST: an escape sequence (CSI, as
-// ESC [ A or ESC [ 1 5 ~; SS3, as ESC O P; or Alt with a key, ESC x), or a
-// character of several bytes in UTF-8. Read byte by byte, so that nothing
-// after the key is taken. An Escape with nothing after it in time is the
-// Escape key alone.
-void readRestOfKey(unsigned char first)
+// ESC [ A or ESC [ 1 5 ~; SS3, as ESC O P; or Alt with a key, ESC x), or,
+// on a terminal that speaks UTF-8, a character of several bytes. Read byte
+// by byte, so that nothing after the key is taken. An Escape with nothing
+// after it in time is the Escape key alone.
+void readRestOfKey(unsigned char first, bool utf8)
 {
     constexpr unsigned char escape = 0x1b;
     // A CSI's parameter and intermediate bytes come before its final byte.
@@ -178,6 +178,9 @@ void readRestOfKey(unsigned char first)
         } else if (second == 'O') {
             nextByteOfKey();
         }
+        return;
+    }
+    if (!utf8) {
         return;
     }
     for (int continuations = utf8Continuations(first); continuations > 0 && nextByteOfKey();
@@ -219,6 +222,18 @@ public:
         sigprocmask(SIG_BLOCK, &ttou, &old);
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         sigprocmask(SIG_SETMASK, &old, nullptr);
+    }
+
+    // Whether the terminal's characters are UTF-8, as its settings say (the
+    // terminal, or stty iutf8, sets IUTF8 for a UTF-8 locale); one byte is
+    // one character otherwise. A system without the flag is taken to speak UTF-8.
+    [[nodiscard]] bool speaksUtf8() const
+    {
+#ifdef IUTF8
+        return (saved.c_iflag & IUTF8) != 0;
+#else
+        return true;
+#endif
     }
 
     // The signal that BYTE would have sent in the terminal's own settings
@@ -417,7 +432,7 @@ private:
                 keySignals(signalNumber);
                 continue;
             }
-            readRestOfKey(*byte);
+            readRestOfKey(*byte, terminal.speaksUtf8());
             break;
         }
         terminal.restore();
