@@ -343,6 +343,29 @@ def continued_before_it_stops(c):
     c.key_ends_it()
 
 
+def suspended_from_elsewhere(command, shown_first=b""):
+    """SIGTSTP from elsewhere (kill -TSTP) to the whole job, twice: each time
+    the stand-in puts the terminal back, ends the line and stops, so that the
+    shell finds its own settings (with the program, the shell may take the
+    terminal before the stand-in has put it back); after fg it waits again,
+    with a new prompt; then one key ends it."""
+    def case(c):
+        c.terminal.run(command(c))
+        c.terminal.shows(shown_first + WAITING)
+        for _ in range(2):
+            os.killpg(c.terminal.foreground_group(), signal.SIGTSTP)
+            c.terminal.shows(LINE_END)
+            c.stopped_with_terminal_back()
+            if not within(10, lambda: c.process_stopped("Pause")):
+                testlib.fail("the stand-in did not stop")
+            c.terminal.fg()
+            c.terminal.shows(WAITING)
+            if not within(10, c.terminal.in_one_key_mode):
+                testlib.fail("not in one-key mode again after fg")
+        c.key_ends_it()
+    return case
+
+
 def stopped_from_outside(command, shown_first=b""):
     """SIGSTOP to the whole job from elsewhere; while stopped, the terminal set
     as a shell sets it for itself (echo, whole lines); fg: the stand-in sets
@@ -495,6 +518,7 @@ CASES = {
     "output-gone": (output_gone, False, {}),
     "without-job-control": (without_job_control(Case.stand_in), False, NO_JOB_CONTROL),
     "stopped-from-outside": (stopped_from_outside(Case.stand_in), False, {}),
+    "suspended-from-elsewhere": (suspended_from_elsewhere(Case.stand_in), False, {}),
     "continued-before-it-stops": (continued_before_it_stops, False, {}),
     "suspend-twice": (suspended_as_the_job(2), False, {}),
     "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, {}),
@@ -509,6 +533,7 @@ CASES = {
     "bare-path-key": (bare_path_key, True, {}),
     "program-without-job-control": (without_job_control(Case.program, OUTPUT_LINES), True, NO_JOB_CONTROL),
     "program-stopped-from-outside": (stopped_from_outside(Case.program, OUTPUT_LINES), True, {}),
+    "program-suspended-from-elsewhere": (suspended_from_elsewhere(Case.program, OUTPUT_LINES), True, {}),
 }
 
 
