@@ -2,9 +2,11 @@
 # Tests of the POSIX stand-in for the Windows console's pause off a terminal:
 # its exact prompt, and how it waits on a pipe and at end of input. Its
 # behaviour on a terminal is tested in terminal_test.py.
-# Usage: pause_test.sh PAUSE
+# Usage: pause_test.sh PAUSE [PYTHON]
+#   PYTHON: for an input that another program left non-blocking
 set -u
 pause=$1
+python=${2:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -40,5 +42,26 @@ expect_bytes 'input left unread' "$scratch/b" "$scratch/rest"
 case_name=waits-on-open-pipe
 expect_waits_for_byte 1 "$scratch/out" timeout 20 "$pause"
 expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
+
+# An input that another program left non-blocking (O_NONBLOCK, which a
+# shell cannot set) is waited on too, not taken for its end.
+case_name=waits-on-non-blocking-pipe
+if [ -z "$python" ]; then
+    left_out "$case_name" 'no python3'
+else
+    "$python" - "$pause" >"$scratch/non-blocking" 2>&1 <<'EOF'
+import os, subprocess, sys, time
+read_end, write_end = os.pipe()
+os.set_blocking(read_end, False)
+with subprocess.Popen([sys.argv[1]], stdin=read_end, stdout=subprocess.DEVNULL) as pause:
+    os.close(read_end)
+    time.sleep(0.3)
+    early = pause.poll()
+    os.write(write_end, b"x")
+    print("ended before any byte came" if early is not None else f"waited, then ended {pause.wait(10)}")
+EOF
+    echo 'waited, then ended 0' >"$scratch/expected"
+    expect_bytes 'how it went' "$scratch/expected" "$scratch/non-blocking"
+fi
 
 finish
