@@ -26,6 +26,14 @@ base=$(instructions "$baseline")
 expect_bytes 'output of the C baseline' "$scratch/$(basename "$program").out" \
     "$scratch/$(basename "$baseline").out"
 
+# Nor may it write the numbers as text, which costs less than copy_demo's
+# formatting of them: no line that ends in a number is in it whole.
+case_name=numbers-formatted
+grep '[0-9]$' "$test_dir/expected_output.txt" | while IFS= read -r line; do
+    ! LC_ALL=C grep -qaF -- "$line" "$baseline" ||
+        fail "the C baseline holds '$line' as text: it must format the number, as copy_demo does"
+done
+
 case_name=startup-cost
 if [ -z "$ours" ] || [ -z "$base" ]; then
     fail 'callgrind reported no count'
