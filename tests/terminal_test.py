@@ -366,6 +366,25 @@ def suspended_from_elsewhere(command, shown_first=b""):
     return case
 
 
+def started_in_the_background(c):
+    """Started in the background while the shell's line editor has its own
+    mode set (busybox sh at its prompt: Pause &, then fg): the stand-in stops
+    before it takes any settings; once in the foreground, with the shell's
+    usual settings back, it waits for a key and puts those back, not the
+    line editor's."""
+    c.terminal.run(f"(sleep 0.3; exec {c.stand_in()}) &")
+    c.terminal.stopped()  # the shell reports the job in the background
+    editing = c.terminal.settings()
+    editing[3] &= ~(termios.ICANON | termios.ECHO)
+    c.terminal.set_settings(editing)
+    if not within(10, lambda: c.process_stopped("Pause")):
+        testlib.fail("the stand-in in the background did not stop")
+    c.terminal.set_settings(c.terminal.settings_before)
+    c.terminal.fg()
+    c.terminal.shows(WAITING)
+    c.key_ends_it()
+
+
 def stopped_from_outside(command, shown_first=b""):
     """SIGSTOP to the whole job from elsewhere; while stopped, the terminal set
     as a shell sets it for itself (echo, whole lines); fg: the stand-in sets
@@ -519,6 +538,7 @@ CASES = {
     "without-job-control": (without_job_control(Case.stand_in), False, NO_JOB_CONTROL),
     "stopped-from-outside": (stopped_from_outside(Case.stand_in), False, {}),
     "suspended-from-elsewhere": (suspended_from_elsewhere(Case.stand_in), False, {}),
+    "started-in-the-background": (started_in_the_background, False, {}),
     "continued-before-it-stops": (continued_before_it_stops, False, {}),
     "suspend-twice": (suspended_as_the_job(2), False, {}),
     "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, {}),

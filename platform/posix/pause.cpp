@@ -192,9 +192,27 @@ void readRestOfKey(unsigned char first, bool utf8)
 // and the one-key mode it waits in.
 class Terminal {
 public:
+    // Takes the settings to put back at the end once its job is in the
+    // foreground: started in the background, it would find those of the
+    // shell's line editor, which sets its own mode while at its prompt.
     bool open()
     {
-        return isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &saved) == 0;
+        if (isatty(STDIN_FILENO) != 1) {
+            return false;
+        }
+        waitForForeground();
+        return tcgetattr(STDIN_FILENO, &saved) == 0;
+    }
+
+    // A job in the background stops, as the terminal stops one that would
+    // change its settings (SIGTTOU to the whole job), until the shell puts
+    // it in the foreground. Where nobody does job control, SIGTTOU stops
+    // nothing (an orphaned job, or one that ignores it): it goes on.
+    static void waitForForeground()
+    {
+        if (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+            kill(0, SIGTTOU);
+        }
     }
 
     // No echo, no lines, no signals from keys: a key is read as it is
