@@ -25,8 +25,9 @@ status=$?
 # the user's subordinate ids, which the scratch folder (mode 700, perhaps in
 # a home of mode 700 too) keeps out: they work in a folder of their own that
 # anyone may enter, removed at the end.
-shared=$(mktemp -d /tmp/copy_demo_autopkgtest.XXXXXX) && chmod 755 "$shared" ||
+if ! shared=$(mktemp -d /tmp/copy_demo_autopkgtest.XXXXXX) || ! chmod 755 "$shared"; then
     abort 'no folder in /tmp for the testbed'
+fi
 trap 'status=$?; rm -rf "$shared"; testlib_exit "$status"' EXIT
 
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL

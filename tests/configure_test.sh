@@ -258,8 +258,9 @@ terminal-cases)
     # The terminal cases are those terminal_test.py --list prints: one added
     # there is registered at the next build, which configures again; a list
     # that comes out elsewhere than on standard output stops the configure.
-    command -v python3 >/dev/null && python3 -c 'import pexpect' 2>/dev/null ||
+    if ! command -v python3 >/dev/null || ! python3 -c 'import pexpect' 2>/dev/null; then
         skip 'python3 with pexpect (python3-pexpect) not found'
+    fi
     bump_version
     source_dir=$scratch/bumped
     configure_native all

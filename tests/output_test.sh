@@ -33,6 +33,7 @@ places() {
     done
     # Each value the record shows and the program no longer does, where a
     # document states it.
+    # shellcheck disable=SC2013 # one value a word
     for value in $(grep -o '[0-9][0-9]*' "$record" | sort -u); do
         grep -qw "$value" "$scratch/now" || grep -nHwE "${value_phrase%\[*}$value" "$@"
     done
