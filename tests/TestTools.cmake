@@ -184,6 +184,9 @@ endif()
 #                alone, unless PARALLEL says that it mostly waits
 #   independent  tests no build of the program (the stand-in, the sources), so
 #                CI runs it for one build only
+#   repository   checks the repository's own machinery (the test libraries,
+#                CI, the release's wiring), not what a package ships: the
+#                package's build leaves it out
 function(copy_demo_add_test name script)
     cmake_parse_arguments(PARSE_ARGV 2 arg "PARALLEL;READS_OUTPUT" "" "NEEDS;LABELS;ARGS")
     foreach(tool IN LISTS arg_NEEDS)
