@@ -91,6 +91,8 @@ in-debian-root unstable -DCMAKE_COMPILE_WARNING_AS_ERROR=ON optional
 make run
 EOF
 expect_bytes 'what .ci/run runs with CI=true' "$scratch/expected" "$calls"
+# It ends with how long each step took.
+grep -qx '  *[0-9][0-9]* s  make run' "$scratch/out" || fail "no time of the last step in: $(tail -n 5 "$scratch/out")"
 
 # A step that fails fails CI, and nothing after it runs.
 step=1
