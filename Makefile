@@ -82,7 +82,7 @@ with_not_run = (status=0; $(3) || status=$$?; \
 # after one has failed; the end names those that failed, and what did not run.
 check_stages := release-test clang-test sanitize hardened memcheck lint windows-test \
     package windows-package check-dist
-check: configure-tests
+check:
 	@failed=; for stage in $(check_stages); do \
 	    echo "make check: $$stage"; \
 	    case $$stage in \
