@@ -6,7 +6,8 @@
 # document may drop. The manual pages and the packages' READMEs get it from
 # there when the project is configured: no file under man/ or packaging/
 # holds a line of it, and the README that this build made shows it. The
-# values and the count of lines that the documents state are the record's.
+# values and the count of lines that the documents state are the record's,
+# and so are the prompts they quote.
 # And the licence that each document names is LICENSE's.
 # Usage: docs_output_test.sh SOURCE_DIR BUILD_DIR
 set -u
@@ -62,6 +63,25 @@ lines_word=$(number_word "$(wc -l <"$record")")
             [ "$(echo "${stated%% *}" | LC_ALL=C tr '[:upper:]' '[:lower:]')" = "$lines_word" ] ||
                 fail "$file:$line counts ${stated%% *} lines; tests/expected_output.txt records $lines_word"
         done
+)
+
+# Each prompt the documents quote in their words (`Press any ...`, across
+# lines too) is one the records hold: the stand-in's, or Wine's.
+case_name=prompts
+for record in expected_prompt.txt expected_wine_prompt.txt; do
+    tr -s ' \n' '  ' <"$test_dir/$record" | sed 's/ *$//'
+    echo
+done >"$scratch/prompts"
+(
+    cd "$source_dir" || exit 1
+    for document in README.md CONTRIBUTING.md docs/*.md; do
+        # shellcheck disable=SC2016 # backquotes, as Markdown writes them
+        tr -s ' \n' '  ' <"$document" | grep -o '`Press any[^`]*`' | tr -d '`' | sed 's/ *$//' |
+            while IFS= read -r quoted; do
+                grep -qxF -- "$quoted" "$scratch/prompts" ||
+                    fail "$document quotes the prompt '$quoted', which no record holds"
+            done
+    done
 )
 
 # Every document that names the licence names LICENSE's: "MIT License".
