@@ -156,7 +156,9 @@ without-unshare)
     configure_native no-unshare
     expect_status 0 $?
     # (Where every test is required, as in CI, the skip would fail: not here.)
-    (cd "$build" && env -u COPY_DEMO_REQUIRE_ALL_TESTS "$ctest" -R '^terminal\.bash\.program-key$') \
+    # Nothing is built here: the output test, which the case waits for, stays out.
+    (cd "$build" && env -u COPY_DEMO_REQUIRE_ALL_TESTS "$ctest" -R '^terminal\.bash\.program-key$' \
+        --fixture-exclude-setup program_output) \
         >"$scratch/ctest.log" 2>&1
     expect_status 0 $?
     grep -q '\*\*\*Skipped' "$scratch/ctest.log" || fail "not skipped: $(cat "$scratch/ctest.log")"
@@ -176,7 +178,8 @@ require-all-tests)
     make_bare_path no-unshare unshare
     configure_native no-unshare -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON
     expect_status 0 $?
-    (cd "$build" && "$ctest" -R '^terminal\.bash\.program-key$' --output-on-failure) \
+    (cd "$build" && "$ctest" -R '^terminal\.bash\.program-key$' --fixture-exclude-setup program_output \
+        --output-on-failure) \
         >"$scratch/ctest.log" 2>&1
     expect_status 8 $?
     grep -qF 'cannot run here, and every test is required: unshare not found' "$scratch/ctest.log" ||

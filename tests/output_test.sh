@@ -18,6 +18,7 @@ record=$test_dir/expected_output.txt
 note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../output-differs}
 [ -z "$note" ] || rm -f "$note"
 case_name=output
+[ -x "$program" ] || abort "no program at $program: build it first"
 PATH=$no_pause_path "$program" </dev/null >"$scratch/now" 2>/dev/null
 cmp -s "$record" "$scratch/now" && finish
 
