@@ -52,14 +52,18 @@ esac
 EOF
 chmod +x "$scratch/stubs/make"
 
-# run_ci CI PACKAGES RUN_SHOWS [FAIL_AT]: .ci/run in the tree, its status in
-# $status; with FAIL_AT, the call of that number fails.
+# run_ci CI PACKAGES RUN_SHOWS [FAIL_AT [OTHER_RELEASES]]: .ci/run in the
+# tree, its status in $status; with FAIL_AT, the call of that number fails;
+# with OTHER_RELEASES, COPY_DEMO_OTHER_RELEASES is set to it.
 run_ci() {
     rm -rf "$tree/build" "$tree/dist"
     : >"$calls"
     # Whatever locale the tests run in, .ci/run sets the one it wants.
+    other_releases="-u COPY_DEMO_OTHER_RELEASES"
+    [ $# -lt 5 ] || other_releases="COPY_DEMO_OTHER_RELEASES=$5"
+    # shellcheck disable=SC2086 # an option and its name, or an assignment
     (cd "$tree" && PATH="$scratch/stubs:$PATH" CALLS=$calls CI=$1 PACKAGES=$2 RUN_SHOWS=$3 \
-        FAIL_AT=${4:-} env -u LC_ALL bash .ci/run) </dev/null >"$scratch/out" 2>&1
+        FAIL_AT=${4:-} env -u LC_ALL $other_releases bash .ci/run) </dev/null >"$scratch/out" 2>&1
     status=$?
 }
 
@@ -112,6 +116,13 @@ case_name=outside-ci
 run_ci '' 5 program
 expect_status 0 "$status"
 grep -q REQUIRE_ALL_TESTS "$calls" && fail "every test required outside CI: $(cat "$calls")"
+
+# The hosted CI runs each release in a job of its own: where .ci/run is told
+# of no other release, it makes no root of one.
+case_name=no-other-release
+run_ci true 5 program '' ''
+expect_status 0 "$status"
+grep -q in-debian-root "$calls" && fail "a root made: $(cat "$calls")"
 
 # The release is five packages: one more or one fewer fails CI.
 for packages in 4 6; do

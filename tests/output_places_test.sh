@@ -24,6 +24,7 @@ stand_in() {
 }
 stand_in unchanged ''
 stand_in value-changed "3s/ $old\$/ $((old + 1))/"
+# shellcheck disable=SC2016 # sed's $, the last line
 stand_in line-added '$a\
 End of main()'
 
