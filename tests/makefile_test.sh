@@ -16,7 +16,8 @@ make=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-unset MAKEFLAGS MAKELEVEL CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+# Nor do the settings of a make that runs this test (make check's CMAKE_FLAGS).
+unset MAKEFLAGS MAKELEVEL CFLAGS CXXFLAGS CPPFLAGS LDFLAGS CMAKE_FLAGS CTEST_FLAGS IN_CHECK
 copy=$scratch/source
 copy_source "$source_dir" "$copy"
 mkdir "$scratch/elsewhere"

@@ -94,7 +94,8 @@ while read -r name status count required; do
         elif [ ! -e "$scratch/$name.sh" ]; then
             continue
         fi
-        env -u COPY_DEMO_SCRATCH ${required:+COPY_DEMO_REQUIRE_ALL_TESTS=1} \
+        # Required or not, whatever this test's own run is (CI requires all).
+        env -u COPY_DEMO_SCRATCH -u COPY_DEMO_REQUIRE_ALL_TESTS ${required:+COPY_DEMO_REQUIRE_ALL_TESTS=1} \
             "$runner" "$scratch/$name.$language" >"$scratch/out" 2>&1
         expect_status "$status" $?
         if [ "$count" != - ]; then
