@@ -207,10 +207,12 @@ public:
     // A job in the background stops, as the terminal stops one that would
     // change its settings (SIGTTOU to the whole job), until the shell puts
     // it in the foreground. Where nobody does job control, SIGTTOU stops
-    // nothing (an orphaned job, or one that ignores it): it goes on.
+    // nothing (an orphaned job, or one that ignores it): it goes on. A
+    // terminal that is not this session's has no foreground job for it.
     static void waitForForeground()
     {
-        if (tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+        const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+        if (foreground > 0 && foreground != getpgrp()) {
             kill(0, SIGTTOU);
         }
     }
