@@ -386,13 +386,15 @@ def started_in_the_background(c):
 
 
 def other_terminal(c):
-    """Its input a terminal that is not the session's own (<&/dev/pts/N):
-    that terminal has no foreground job for it, so it waits there for a key,
-    without stopping, and puts that terminal's settings back."""
+    """Its input a terminal that is not the session's own: that terminal has
+    no foreground job for it, so it waits there for a key, without stopping,
+    and puts that terminal's settings back. The shell opens it through this
+    process's descriptor: by its name in /dev/pts, a root that mounts a
+    devpts of its own would find another terminal."""
     master, slave = os.openpty()
     try:
         before = termios.tcgetattr(slave)
-        c.terminal.run(f"{c.stand_in()} <{shlex.quote(os.ttyname(slave))}")
+        c.terminal.run(f"{c.stand_in()} </proc/{os.getpid()}/fd/{slave}")
         c.terminal.shows(WAITING)
         if not within(10, lambda: not termios.tcgetattr(slave)[3] & termios.ICANON):
             testlib.fail("the other terminal never came into one-key mode")
