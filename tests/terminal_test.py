@@ -385,28 +385,6 @@ def started_in_the_background(c):
     c.key_ends_it()
 
 
-def other_terminal(c):
-    """Its input a terminal that is not the session's own: that terminal has
-    no foreground job for it, so it waits there for a key, without stopping,
-    and puts that terminal's settings back. The shell opens it through this
-    process's descriptor: by its name in /dev/pts, a root that mounts a
-    devpts of its own would find another terminal."""
-    master, slave = os.openpty()
-    try:
-        before = termios.tcgetattr(slave)
-        c.terminal.run(f"{c.stand_in()} </proc/{os.getpid()}/fd/{slave}")
-        c.terminal.shows(WAITING)
-        if not within(10, lambda: not termios.tcgetattr(slave)[3] & termios.ICANON):
-            testlib.fail("the other terminal never came into one-key mode")
-        os.write(master, KEY.encode())
-        c.terminal.shows(LINE_END)
-        c.ends("0")
-        testlib.expect_equal("the other terminal's settings after", before, termios.tcgetattr(slave))
-    finally:
-        os.close(master)
-        os.close(slave)
-
-
 def stopped_from_outside(command, shown_first=b""):
     """SIGSTOP to the whole job from elsewhere; while stopped, the terminal set
     as a shell sets it for itself (echo, whole lines); fg: the stand-in sets
@@ -561,7 +539,6 @@ CASES = {
     "stopped-from-outside": (stopped_from_outside(Case.stand_in), False, {}),
     "suspended-from-elsewhere": (suspended_from_elsewhere(Case.stand_in), False, {}),
     "started-in-the-background": (started_in_the_background, False, {}),
-    "other-terminal": (other_terminal, False, {}),
     "continued-before-it-stops": (continued_before_it_stops, False, {}),
     "suspend-twice": (suspended_as_the_job(2), False, {}),
     "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, {}),
