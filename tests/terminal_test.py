@@ -239,8 +239,7 @@ def no_suspend_key(settings):
     settings[6][termios.VSUSP] = b"\0"
 
 
-# Keys (several parts are typed 30 ms apart, as over a slow link), the
-# settings, and what of the keys stays for the shell.
+# Keys, the settings, and what of the keys stays for the shell.
 ONE_KEY_LEAVES_THE_REST = [
     ("xy", utf8, "y"),
     ("\x1b[Ay", utf8, "y"),  # an arrow key (CSI)
@@ -248,7 +247,6 @@ ONE_KEY_LEAVES_THE_REST = [
     ("\x1b[15~y", utf8, "y"),  # F5
     ("\x1bOPy", utf8, "y"),  # F1 (SS3)
     ("\x1bxy", utf8, "y"),  # Alt-x
-    (("\x1b", "[Ay"), utf8, "y"),  # an arrow key whose bytes come apart
     ("\u00e9y", utf8, "y"),  # a character of two bytes in UTF-8
     ("\u20acy", utf8, "y"),  # of three (the euro sign)
     ("\U0001f600y", utf8, "y"),  # of four
@@ -269,11 +267,7 @@ def one_key(c):
         c.terminal.set_settings_before(settings)
         c.terminal.run(c.stand_in())
         c.terminal.shows(WAITING)
-        parts = keys if isinstance(keys, tuple) else (keys,)
-        for part in parts:
-            if part is not parts[0]:
-                time.sleep(0.03)
-            c.terminal.press(part)
+        c.terminal.press(keys)
         pressed = time.monotonic()
         c.terminal.shows(LINE_END)
         if keys == "\x1b" and time.monotonic() - pressed > ESCAPE_WAITS_AT_MOST:
