@@ -33,9 +33,12 @@ function(copy_demo_link_statically target)
 
     set(CMAKE_REQUIRED_FLAGS ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
     set(CMAKE_REQUIRED_LINK_OPTIONS ${static_option})
+    # operator new and delete come from the C++ library, malloc from the C
+    # library: linking them needs both as static libraries (<new> is quick
+    # to compile, where <iostream> took half the configure).
     check_cxx_source_compiles([[
-        #include <iostream>
-        int main() { std::cout << 1 << std::endl; }
+        #include <new>
+        int main() { delete new int(1); }
     ]] COPY_DEMO_STATIC_LIBRARIES_FOUND)
     if(NOT COPY_DEMO_STATIC_LIBRARIES_FOUND)
         message(WARNING "copy_demo: static C and C++ libraries (${static_option}) not found; linking dynamically")

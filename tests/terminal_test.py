@@ -214,7 +214,7 @@ def cpu_ticks(pid):
 # Keys pressed at the prompt at once, and those left for the shell: the
 # stand-in takes one key, a byte, an escape sequence or a character, and no
 # more. An Escape alone is taken once no sequence follows in time.
-# Settings a row of ONE_KEY_LEAVES_THE_REST sets on the terminal first:
+# Settings a row of the tables below sets on the terminal first:
 # UTF-8 (IUTF8, which the terminal, or stty iutf8, sets in a UTF-8 locale;
 # Linux's value, which Python's termios does not name) or not; keys that
 # send no signals (stty -isig); no suspend key (stty susp undef).
@@ -239,40 +239,47 @@ def no_suspend_key(settings):
     settings[6][termios.VSUSP] = b"\0"
 
 
-# Keys, the settings, and what of the keys stays for the shell.
-ONE_KEY_LEAVES_THE_REST = [
+# Keys, the settings, and what of the keys stays for the shell: a case of
+# its own for each table, so that the three run side by side.
+ONE_KEY_SEQUENCES = [
     ("xy", utf8, "y"),
     ("\x1b[Ay", utf8, "y"),  # an arrow key (CSI)
     ("\x1b[1;5Ay", utf8, "y"),  # Ctrl-Up: a CSI with parameters
     ("\x1b[15~y", utf8, "y"),  # F5
     ("\x1bOPy", utf8, "y"),  # F1 (SS3)
     ("\x1bxy", utf8, "y"),  # Alt-x
+    ("\x1b", utf8, ""),  # Escape alone
+]
+ONE_KEY_CHARACTERS = [
     ("\u00e9y", utf8, "y"),  # a character of two bytes in UTF-8
     ("\u20acy", utf8, "y"),  # of three (the euro sign)
     ("\U0001f600y", utf8, "y"),  # of four
     (b"\x80y", utf8, "y"),  # a continuation byte alone
     (b"\xf8y", utf8, "y"),  # a byte that leads nothing in UTF-8
     (b"\xe9y", not_utf8, "y"),  # Latin-1's é, on a terminal that is not UTF-8
+]
+ONE_KEY_SIGNAL_KEYS = [
     ("\x03y", no_signals, "y"),  # Ctrl-C where keys send no signals
     ("\x1ay", no_suspend_key, "y"),  # Ctrl-Z where there is no suspend key
-    ("\x1b", utf8, ""),  # Escape alone
 ]
 # How long a lone Escape may keep the stand-in waiting for more of a key.
 ESCAPE_WAITS_AT_MOST = 1.0
 
 
-def one_key(c):
-    for keys, settings, left in ONE_KEY_LEAVES_THE_REST:
-        testlib.case_name = f"one-key {keys!r}, {settings.__name__}"
-        c.terminal.set_settings_before(settings)
-        c.terminal.run(c.stand_in())
-        c.terminal.shows(WAITING)
-        c.terminal.press(keys)
-        pressed = time.monotonic()
-        c.terminal.shows(LINE_END)
-        if keys == "\x1b" and time.monotonic() - pressed > ESCAPE_WAITS_AT_MOST:
-            testlib.fail(f"a lone Escape kept it waiting {time.monotonic() - pressed:.1f} s")
-        c.ends("0", left)
+def one_key(rows):
+    def case(c):
+        for keys, settings, left in rows:
+            testlib.case_name = f"one-key {keys!r}, {settings.__name__}"
+            c.terminal.set_settings_before(settings)
+            c.terminal.run(c.stand_in())
+            c.terminal.shows(WAITING)
+            c.terminal.press(keys)
+            pressed = time.monotonic()
+            c.terminal.shows(LINE_END)
+            if keys == "\x1b" and time.monotonic() - pressed > ESCAPE_WAITS_AT_MOST:
+                testlib.fail(f"a lone Escape kept it waiting {time.monotonic() - pressed:.1f} s")
+            c.ends("0", left)
+    return case
 
 
 def keys_typed_ahead(command, shown_first=b""):
@@ -524,7 +531,9 @@ CASES = {
     "hung-up": (ended_by(signal.SIGHUP, "SIGHUP"), False, {}),
     "stray-continue": (stray_continue, False, {}),
     "arrow-key": (arrow_key, False, {}),
-    "one-key": (one_key, False, {}),
+    "one-key-sequences": (one_key(ONE_KEY_SEQUENCES), False, {}),
+    "one-key-characters": (one_key(ONE_KEY_CHARACTERS), False, {}),
+    "one-key-signal-keys": (one_key(ONE_KEY_SIGNAL_KEYS), False, {}),
     "keys-typed-ahead": (keys_typed_ahead(Case.stand_in), False, {}),
     "suspend-and-continue": (suspended_as_the_job(1), False, {}),
     "output-to-file": (output_to_file, False, {}),
