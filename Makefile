@@ -78,16 +78,18 @@ with_not_run = (status=0; $(3) || status=$$?; \
 # tests of the release build, the slow ones too (the packages' among them);
 # the tests of the program built with clang++, with the sanitizers and with
 # Debian's hardening flags (the quick ones); memcheck; the linters; the
-# Windows build under Wine; and the packages in dist/. Every stage runs, even
-# after one has failed; the end names those that failed, and what did not run.
+# Windows build under Wine; and the packages in dist/, those the release
+# tests made and checked (built once). Every stage runs, even after one has
+# failed; the end names those that failed, and what did not run.
 check_stages := release-test clang-test sanitize hardened memcheck lint windows-test \
     package windows-package check-dist
 check:
-	@failed=; for stage in $(check_stages); do \
+	@rm -rf $(tested_packages); failed=; for stage in $(check_stages); do \
 	    echo "make check: $$stage"; \
 	    case $$stage in \
 	    clang-test|sanitize|hardened) \
 	        $(MAKE) $$stage IN_CHECK=yes CTEST_FLAGS="--label-exclude 'slow|independent'" ;; \
+	    package|windows-package) $(MAKE) $$stage IN_CHECK=yes FROM_TESTS=yes ;; \
 	    *) $(MAKE) $$stage IN_CHECK=yes ;; \
 	    esac || failed="$$failed $$stage"; \
 	done; \
@@ -123,8 +125,17 @@ hardened_flags = eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags
 # source under build/deb/. ARCH=arm64 makes them for 64-bit ARM instead, both
 # cross-built (the arm64 preset; dpkg-buildpackage --host-arch arm64), beside
 # this machine's own in dist/.
+# With FROM_TESTS=yes (as make check and CI ask), make package and make
+# windows-package gather the packages that the tests made and checked, by
+# make in a copy of the source (make-package.KIND), rather than make them
+# again; where no test made them, they make them as usual.
 ARCH ?=
-ifeq ($(ARCH),)
+tested_packages := $(RELEASE_DIR)/tested-packages
+tested_kind = $(if $(filter yes,$(FROM_TESTS)),$(wildcard $(tested_packages)/$(1)/dist/SHA256SUMS))
+ifneq ($(call tested_kind,$(or $(ARCH),linux)),)
+package:
+	$(call gather_tested,$(or $(ARCH),linux))
+else ifeq ($(ARCH),)
 package: build
 	$(call package_tgz,release)
 	sh tools/build_deb.sh build/deb/out
@@ -156,6 +167,14 @@ system_of = $$(sed -n 's/^set(CPACK_SYSTEM_NAME "\(.*\)")$$/\1/p' $(1)/CPackConf
 # for every package there, in file name order.
 publish = mkdir -p $(DIST_DIR) && rm -f $(DIST_DIR)/$(1) && cp $(2) $(DIST_DIR)/ && \
     cd $(DIST_DIR) && rm -f SHA256SUMS && LC_ALL=C sha256sum -- $$(LC_ALL=C ls) >SHA256SUMS
+
+# gather_tested KIND: publishes each package in $(tested_packages)/KIND/dist,
+# replacing its other versions (its name with any version).
+gather_tested = for package in $(tested_packages)/$(1)/dist/*; do \
+        name=$${package\#\#*/}; [ "$$name" != SHA256SUMS ] || continue; \
+        other_versions=$$(echo "$$name" | sed 's/[0-9][0-9]*\.[0-9][0-9]*\.[0-9][0-9]*/*/'); \
+        ($(call publish,$$other_versions,$$package)) || exit 1; \
+    done
 
 # workflow PRESET: configure, build and test PRESET, as
 # `cmake --workflow --preset PRESET` does, with CMAKE_FLAGS and CTEST_FLAGS.
@@ -191,11 +210,16 @@ lint:
 # and its .zip.
 windows-test:
 	$(call workflow,windows)
+ifneq ($(call tested_kind,windows),)
+windows-package:
+	$(call gather_tested,windows)
+else
 windows-package:
 	$(CMAKE) --preset windows $(CMAKE_FLAGS)
 	$(CMAKE) --build --preset windows --parallel $(JOBS)
 	$(CMAKE) --build --preset windows --target package
 	$(call publish,copy_demo-*-win64.zip,build/windows/copy_demo-$(call version_of,build/windows)-win64.zip)
+endif
 
 # The README's picture, docs/console-window.png: the screenshot that the
 # windows.console_window test takes of the program's console window under

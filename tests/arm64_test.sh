@@ -1,15 +1,16 @@
 #!/bin/sh
 # The arm64 packages, cross-built by make package ARCH=arm64 in a copy of the
-# source: the .deb is for arm64, with a computed Depends, and lintian-clean;
-# the .tar.gz holds a static aarch64 program and stand-in; SHA256SUMS holds.
+# source, TESTED_COPY (make-package.arm64, which also checked SHA256SUMS):
+# the .deb is for arm64, with a computed Depends, and lintian-clean; the
+# .tar.gz holds a static aarch64 program and stand-in.
 # Both programs, run under qemu-user, write the program's lines, and the tarball's,
 # with its own stand-in (under qemu too) on PATH, the prompt, and end with
 # status 0 once the stand-in has read its key. Skipped, with its reason,
 # without the cross toolchain or qemu-user.
-# Usage: arm64_test.sh SOURCE_DIR VERSION
+# Usage: arm64_test.sh VERSION TESTED_COPY
 set -u
-source_dir=$1
-version=$2
+version=$1
+tested_copy=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -17,13 +18,8 @@ missing=$(arm64_cross_missing)
 [ -z "$missing" ] || skip "$missing"
 command -v qemu-aarch64 >/dev/null || skip 'no qemu-aarch64 (qemu-user)'
 
-unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
-case_name=build
-copy_source "$source_dir" "$scratch/source"
-(cd "$scratch/source" && make package ARCH=arm64) >"$scratch/build.log" 2>&1 ||
-    { tail -n 30 "$scratch/build.log" >&2; abort 'make package ARCH=arm64 failed'; }
-dist=$scratch/source/dist
-(cd "$dist" && sha256sum --strict --quiet -c SHA256SUMS) || fail 'SHA256SUMS does not hold'
+dist=$tested_copy/dist
+[ -f "$dist/SHA256SUMS" ] || abort "no packages in $dist: make-package.arm64 did not make them"
 
 case_name=deb
 deb=$dist/copy-demo_${version}_arm64.deb

@@ -4,13 +4,14 @@
 # release, whose libraries the package was built against, made by mmdebstrap
 # (its essential packages and apt), into which autopkgtest installs only the
 # package and what debian/tests/control names, entered through user
-# namespaces (autopkgtest-virt-unshare). The package is built from a copy of
-# the source, without its tests (nocheck). The tests must pass; and with
+# namespaces (autopkgtest-virt-unshare). The package is the one make package
+# made in TESTED_COPY (make-package.linux). The tests must pass; and with
 # man-db dropped from the control file's Depends they must fail, as such a
 # testbed has no man: a dependency the tests forget fails here too.
-# Usage: autopkgtest_test.sh SOURCE_DIR
+# Usage: autopkgtest_test.sh SOURCE_DIR TESTED_COPY
 set -u
 source_dir=$1
+deb=$(echo "$2/dist/copy-demo_"*"_$(dpkg --print-architecture).deb")
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -30,10 +31,7 @@ if ! shared=$(mktemp -d /tmp/copy_demo_autopkgtest.XXXXXX) || ! chmod 755 "$shar
 fi
 trap 'status=$?; rm -rf "$shared"; testlib_exit "$status"' EXIT
 
-unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
-case_name=build
-(DEB_BUILD_OPTIONS=nocheck sh "$source_dir/tools/build_deb.sh" "$scratch/debs" "$scratch/deb-build") \
-    >"$scratch/build.log" 2>&1 || { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
+[ -f "$deb" ] || abort "no $deb: make-package.linux did not make it"
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 [ -n "$release" ] || skip 'this system names no Debian release in /etc/os-release'
 TMPDIR=$shared mmdebstrap --variant=apt --quiet "$release" "$shared/testbed.tar" >"$scratch/mmdebstrap.log" 2>&1 ||
@@ -43,7 +41,7 @@ TMPDIR=$shared mmdebstrap --variant=apt --quiet "$release" "$shared/testbed.tar"
 # source in $scratch/NAME, its status in $status and its summary in
 # $scratch/NAME.out/summary. -U: the root's package lists are fetched first.
 run_autopkgtest() {
-    TMPDIR=$shared autopkgtest -U --output-dir "$scratch/$1.out" "$scratch"/debs/*.deb "$scratch/$1/" \
+    TMPDIR=$shared autopkgtest -U --output-dir "$scratch/$1.out" "$deb" "$scratch/$1/" \
         -- unshare --tarball "$shared/testbed.tar" >"$scratch/$1.log" 2>&1
     status=$?
 }

@@ -81,7 +81,7 @@ flags='-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON'
 cat >"$scratch/expected" <<EOF
 setup 
 make check CMAKE_FLAGS=$flags
-make package ARCH=arm64 CMAKE_FLAGS=$flags
+make package ARCH=arm64 FROM_TESTS=yes CMAKE_FLAGS=$flags
 make check-dist
 dpkg --print-architecture
 dpkg --install dist/copy-demo_*_amd64.deb

@@ -131,10 +131,12 @@ without-test-tools)
     expect_log 'copy_demo: lintian not found; test package.deb left out'
     set -- output output_places copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command
     set -- "$@" ci_run makefile.run makefile.clang-package makefile.clean makefile.tool-found-later makefile.check-goes-on
+    set -- "$@" makefile.package-from-tests
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done
-    expect_tests "$@" package.tgz reproducible.linux reproducible.windows reproducible.arm64
+    expect_tests "$@" make-package.linux make-package.windows make-package.arm64 \
+        package.tgz reproducible.linux reproducible.windows reproducible.arm64
     # make test ends by naming the quick ones, by the package each lacks,
     # and the one line that installs them.
     sh "$source_dir/tools/not_run.sh" quick "$build" >"$scratch/not-run"

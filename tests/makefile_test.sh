@@ -5,9 +5,11 @@
 # compiler makes the Linux packages; make clean removes build/, where every
 # preset builds, and dist/, and nothing else; a tool installed after the
 # first configure is found by the next make test; make check runs every
-# stage after one fails, and its end names the failed one. Each CASE (run,
-# clang-package, clean, tool-found-later, check-goes-on) is a test of its
-# own, so that CTest shows how far they have come.
+# stage after one fails, and its end names the failed one; with FROM_TESTS,
+# make package gathers the packages the tests made, in place of their other
+# versions. Each CASE (run, clang-package, clean, tool-found-later,
+# check-goes-on, package-from-tests) is a test of its own, so that CTest
+# shows how far they have come.
 # Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
 only=$1
@@ -41,18 +43,25 @@ run)
 clang-package)
     # A packager's compiler: with clang, make package makes both Linux packages,
     # their programs built by clang. The .deb's tests are not run (nocheck):
-    # they are the release build's, run elsewhere.
+    # they are the release build's, run elsewhere. The packager exported
+    # SOURCE_DATE_EPOCH, which dates every file in both.
     case_name=clang-package
     if ! command -v clang++ >/dev/null; then
         left_out "$case_name" 'clang++ not found'
     elif ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
         left_out "$case_name" 'dpkg-buildpackage or dh not found'
     else
-        CXX=clang++ CC=clang DEB_BUILD_OPTIONS=nocheck "$make" -C "$copy" package \
+        CXX=clang++ CC=clang DEB_BUILD_OPTIONS=nocheck SOURCE_DATE_EPOCH=1000000000 "$make" -C "$copy" package \
             >"$scratch/clang.log" 2>&1 ||
             fail "make package with clang: $(tail -n 20 "$scratch/clang.log")"
+        echo '2001-09-09 01:46:40' >"$scratch/expected"
         for package in "$copy"/dist/copy_demo-*-Linux-*.tar.gz "$copy"/dist/copy-demo_*.deb; do
-            [ -f "$package" ] || fail "no $package"
+            [ -f "$package" ] || { fail "no $package"; continue; }
+            case $package in
+            *.deb) dpkg-deb --fsys-tarfile "$package" ;;
+            *) gzip -dc "$package" ;;
+            esac | TZ=UTC0 tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u >"$scratch/times"
+            expect_bytes "file times in ${package##*/}" "$scratch/expected" "$scratch/times"
         done
         # The programs as built, before the packages strip them.
         for program in "$copy"/build/release/copy_demo "$copy"/build/deb/copy-demo/obj-*/copy_demo; do
@@ -114,6 +123,29 @@ check-goes-on)
     [ ! -e "$copy/build" ] || fail 'the stage after the failed one did not run'
     grep -qx 'make check failed at: check-dist' "$scratch/err" ||
         fail "make check's end does not name the failed stage: $(cat "$scratch/err")"
+    ;;
+package-from-tests)
+    # Stand-ins for the packages make-package.linux made; in dist/, an older
+    # .deb, which they replace, and the .zip, which stays.
+    case_name='package-from-tests'
+    tested=$copy/build/release/tested-packages/linux/dist
+    mkdir -p "$tested" "$copy/dist"
+    echo tarball >"$tested/copy_demo-1.2.3-Linux-x86_64.tar.gz"
+    echo deb >"$tested/copy-demo_1.2.3_amd64.deb"
+    (cd "$tested" && sha256sum -- * >SHA256SUMS)
+    echo older >"$copy/dist/copy-demo_1.0.0_amd64.deb"
+    echo zip >"$copy/dist/copy_demo-1.0.0-win64.zip"
+    "$make" -C "$copy" package FROM_TESTS=yes >"$scratch/out" 2>&1
+    expect_status 0 $?
+    printf '%s\n' SHA256SUMS copy-demo_1.2.3_amd64.deb copy_demo-1.0.0-win64.zip \
+        copy_demo-1.2.3-Linux-x86_64.tar.gz >"$scratch/expected"
+    (cd "$copy/dist" && LC_ALL=C ls) >"$scratch/listed"
+    expect_bytes 'dist/ after make package FROM_TESTS=yes' "$scratch/expected" "$scratch/listed"
+    for package in copy_demo-1.2.3-Linux-x86_64.tar.gz copy-demo_1.2.3_amd64.deb; do
+        cmp -s "$tested/$package" "$copy/dist/$package" || fail "$package is not the tested one"
+    done
+    (cd "$copy/dist" && sha256sum --strict --quiet -c SHA256SUMS) || fail 'SHA256SUMS does not hold'
+    [ ! -e "$copy/build/release/CMakeCache.txt" ] || fail 'make package built, where it had the tested packages'
     ;;
 *) abort "no case $only" ;;
 esac

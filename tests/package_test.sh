@@ -1,16 +1,17 @@
 #!/bin/sh
-# Tests of a Linux package, made into the scratch folder under umask 077: the
-# .tar.gz of a static build, made by CPack, or the Debian package, made by
-# tools/build_deb.sh (debhelper). Checks the files and their modes, each
-# listed once, stripped binaries, the source and a README that names only
-# files present, compressed files without name or time; and for the .deb its
-# fields, every file dated as the exported SOURCE_DATE_EPOCH, a program
-# compiled with Debian's flags and no others that shows
+# Tests of a Linux package: the .tar.gz of a static build, made by CPack into
+# the scratch folder under umask 077, or the Debian package that make package
+# made in TESTED_COPY (make-package.linux; debhelper, by tools/build_deb.sh).
+# Checks the files and their modes, each listed once, stripped binaries, the
+# source and a README that names only files present, compressed files
+# without name or time; and for the .deb its fields, the quick tests run
+# and passed in its build, a program compiled with Debian's flags and no
+# others that shows
 # Debian's hardening, dynamically linked, whose Depends was computed, the
 # licence in its copyright file, manual pages that render cleanly, lintian's
 # verdict, and dpkg installing and removing it in a root of the test's own.
 # Usage: package_test.sh tgz SOURCE_DIR VERSION NM CPACK BUILD_DIR
-#        package_test.sh deb SOURCE_DIR VERSION NM
+#        package_test.sh deb SOURCE_DIR VERSION NM TESTED_COPY
 set -u
 kind=$1
 source_dir=$2
@@ -29,12 +30,10 @@ tgz)
     [ "$(failures)" -eq 0 ] || abort 'cpack made no packages'
     ;;
 deb)
-    # Built with SOURCE_DATE_EPOCH exported, which must date every file.
-    case_name=dpkg-buildpackage
-    (umask 077 && SOURCE_DATE_EPOCH=1000000000 &&
-        export SOURCE_DATE_EPOCH && sh "$source_dir/tools/build_deb.sh" "$packages" "$scratch/deb-build") \
-        >"$scratch/build.log" 2>&1 ||
-        { tail -n 30 "$scratch/build.log" >&2; abort 'tools/build_deb.sh failed'; }
+    packages=$5/dist
+    build_log=$5.log
+    deb_source=$5/build/deb/copy-demo
+    [ -f "$build_log" ] || abort "no $build_log: make-package.linux did not make the packages"
     ;;
 esac
 
@@ -123,10 +122,6 @@ check_deb() {
     expect_bytes 'files of the .deb' "$scratch/expected" "$scratch/listed"
     dpkg-deb --fsys-tarfile "$deb" | tar -tv >"$scratch/listing"
     expect_standard_modes "$scratch/listing"
-    echo '2001-09-09 01:46:40' >"$scratch/expected"
-    dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -tv --full-time | awk '{ print $4 " " $5 }' |
-        sort -u >"$scratch/times"
-    expect_bytes 'file times, SOURCE_DATE_EPOCH=1000000000 exported' "$scratch/expected" "$scratch/times"
     printf 'Package: copy-demo\nVersion: %s\n' "$version" >"$scratch/expected"
     dpkg-deb --field "$deb" Package Version >"$scratch/fields"
     expect_bytes 'package fields' "$scratch/expected" "$scratch/fields"
@@ -146,11 +141,11 @@ check_deb() {
     # The compile line, as debhelper's verbose build shows it, holds Debian's
     # flags, all hardening on, and no optimisation flag of CMake's own.
     case_name=debian-flags
-    grep ' -c [^ ]*/src/copy_demo\.cpp$' "$scratch/build.log" | tr ' ' '\n' >"$scratch/compile-flags"
+    grep ' -c [^ ]*/src/copy_demo\.cpp$' "$build_log" | tr ' ' '\n' >"$scratch/compile-flags"
     [ -s "$scratch/compile-flags" ] || fail 'no compile command for copy_demo.cpp'
     # dpkg-buildflags maps the folder it runs in to "."
-    for flag in $(cd "$scratch/deb-build/copy-demo" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) \
-        $(cd "$scratch/deb-build/copy-demo" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS); do
+    for flag in $(cd "$deb_source" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) \
+        $(cd "$deb_source" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS); do
         grep -qxF -e "$flag" "$scratch/compile-flags" || fail "compiled without $flag"
     done
     grep '^-O' "$scratch/compile-flags" >"$scratch/optimisation"
@@ -225,9 +220,9 @@ check_deb() {
 
     # The package build ran the quick tests (dh_auto_test), and they passed.
     case_name=tests-at-build
-    grep -q 'No tests were found' "$scratch/build.log" && fail 'dh_auto_test found no tests'
-    grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$scratch/build.log" ||
-        fail "dh_auto_test: $(grep -E 'tests passed|tests failed' "$scratch/build.log")"
+    grep -q 'No tests were found' "$build_log" && fail 'dh_auto_test found no tests'
+    grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$build_log" ||
+        fail "dh_auto_test: $(grep -E 'tests passed|tests failed' "$build_log")"
 
     case_name=lintian
     expect_lintian_clean "$deb"

@@ -6,9 +6,9 @@
 # (make package, make windows-package and make package ARCH=arm64, the home
 # page set), pass both of the release job's checks,
 # tools/check_release_tag.sh and tools/check_release_packages.sh; the
-# packages of a local build, made from the same tree without the home page,
-# are refused. Each CASE (release, local-build) is a test of its own, so that
-# CTest shows how far they have come.
+# .tar.gz of a local build, made from the same tree without the home page,
+# is refused as such. Each CASE (release, local-build) is a test of its own,
+# so that CTest shows how far they have come.
 # Usage: release_flow_test.sh CASE SOURCE_DIR
 set -u
 only=$1
@@ -45,33 +45,36 @@ copy_source "$source_dir" "$repo"
         git commit -qam "copy_demo $version" && eval "$tag_line"
 ) >"$scratch/steps.log" 2>&1 || fail "the docs' steps fail: $(cat "$scratch/steps.log")"
 
-# The linux job's five packages need MinGW-w64 and the arm64 cross toolchain.
-missing=$(arm64_cross_missing)
-command -v x86_64-w64-mingw32-g++ >/dev/null || missing="$missing no x86_64-w64-mingw32-g++"
-[ -z "$missing" ] || skip "cannot make the five packages of a release here: $missing"
-
-# build NAME [HOME_PAGE [arm64]]: the packages of a clone of the repository at
-# the tag, in $scratch/NAME/dist, made as the linux job makes them: with
-# arm64, all five.
-build() {
+# clone NAME: a clone of the repository at the tag, in $scratch/NAME.
+clone() {
     git clone -q --branch "v$version" "$repo" "$scratch/$1" 2>/dev/null
-    (
-        cd "$scratch/$1" && export COPY_DEMO_HOMEPAGE_URL="${2:-}" && make package windows-package &&
-            { [ -z "${3:-}" ] || make package ARCH=arm64; }
-    ) >"$scratch/$1.log" 2>&1 || { tail -n 30 "$scratch/$1.log" >&2; abort "making $1's packages failed"; }
 }
 
 case_name=$only
 case $only in
 release)
-    build release https://github.com/jane/copy_demo arm64
+    # The five packages, made as the linux job makes them, which needs
+    # MinGW-w64 and the arm64 cross toolchain.
+    missing=$(arm64_cross_missing)
+    command -v x86_64-w64-mingw32-g++ >/dev/null || missing="$missing no x86_64-w64-mingw32-g++"
+    [ -z "$missing" ] || skip "cannot make the five packages of a release here: $missing"
+    clone release
+    (
+        cd "$scratch/release" && export COPY_DEMO_HOMEPAGE_URL=https://github.com/jane/copy_demo &&
+            make package windows-package && make package ARCH=arm64
+    ) >"$scratch/release.log" 2>&1 ||
+        { tail -n 30 "$scratch/release.log" >&2; abort "making the release's packages failed"; }
     sh "$source_dir/tools/check_release_tag.sh" "v$version" "$scratch/release" >"$scratch/out" 2>&1 ||
         fail "check_release_tag.sh refuses the release: $(cat "$scratch/out")"
     sh "$source_dir/tools/check_release_packages.sh" "$scratch/release/dist" >"$scratch/out" 2>&1 ||
         fail "check_release_packages.sh refuses the release: $(cat "$scratch/out")"
     ;;
 local-build)
-    build local
+    clone local
+    (
+        cd "$scratch/local" && cmake --preset release && cmake --build --preset release --target package &&
+            mkdir dist && cp build/release/copy_demo-*.tar.gz dist/ && cd dist && sha256sum -- * >SHA256SUMS
+    ) >"$scratch/local.log" 2>&1 || { tail -n 30 "$scratch/local.log" >&2; abort "making the local .tar.gz failed"; }
     sh "$source_dir/tools/check_release_packages.sh" "$scratch/local/dist" >"$scratch/out" 2>&1 &&
         fail 'check_release_packages.sh takes a local build for a release'
     grep -q 'says it is a local build' "$scratch/out" || fail "refused for another reason: $(cat "$scratch/out")"

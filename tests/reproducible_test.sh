@@ -1,24 +1,26 @@
 #!/bin/sh
-# The packages are the same bytes whoever builds them: two copies of the source,
-# in different folders (the second's path holds a space), each build its
-# packages with make, the first under umask 022 in UTC, the second, later,
-# under umask 077, 14 hours east of UTC, as another user where the test runs
-# as root, its Debian package without the tests (the nocheck build profile),
-# with its files dated otherwise and, where /dev/shm is a tmpfs, on that
-# other file system, whose folders list their files in another order; the
-# packages of KIND and their SHA256SUMS must compare equal, and so must the
-# programs as built, before any stripping (no build path, no link time in
-# them). KIND is linux (this machine's .tar.gz and .deb), windows (the .zip)
-# or arm64 (the cross-built .tar.gz and .deb): each a test of its own, so
-# that CTest shows how far the three have come. The first build's .tar.gz,
-# made again under umasks 002 and 027, is the same too. File times in the
-# archives come from SOURCE_DATE_EPOCH when it is set, else from the
-# changelog.
-# Usage: reproducible_test.sh KIND SOURCE_DIR CPACK
+# The packages are the same bytes whoever builds them: two copies of the
+# source, in different folders (the second's path holds a space), each build
+# its packages with make. The first, FIRST_COPY, is make-package.KIND's:
+# under umask 022 in UTC, SOURCE_DATE_EPOCH set empty. The second, later,
+# under umask 077, 14 hours east of UTC, without SOURCE_DATE_EPOCH, as
+# another user where the test runs as root, its Debian package without the
+# tests (the nocheck build profile), with its files dated otherwise and,
+# where /dev/shm is a tmpfs, on that other file system, whose folders list
+# their files in another order. The packages of KIND and their SHA256SUMS
+# must compare equal, and so must the programs as built, before any
+# stripping (no build path, no link time in them). KIND is linux (this
+# machine's .tar.gz and .deb), windows (the .zip) or arm64 (the cross-built
+# .tar.gz and .deb): each a test of its own, so that CTest shows how far the
+# three have come. The first build's .tar.gz, made again under umasks 002
+# and 027, is the same too. File times in the archives come from
+# SOURCE_DATE_EPOCH when it is set and not empty, else from the changelog.
+# Usage: reproducible_test.sh KIND SOURCE_DIR CPACK FIRST_COPY
 set -u
 kind=$1
 source_dir=$2
 cpack=$3
+first_copy=$4
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -102,11 +104,11 @@ else
 fi
 
 case_name=build
-build_packages "$scratch/first" 022 UTC
+[ -f "$first_copy/dist/SHA256SUMS" ] || abort "no packages in $first_copy: make-package.$kind did not make them"
 # The second copy's files are dated otherwise, as a checkout made at another
 # time: no file's time may reach a package. Its Debian package is built
 # without the tests, by the nocheck build profile alone (the option alone is
-# autopkgtest_test's), which must change nothing in it but leave the tests
+# makefile.clang-package's), which must change nothing in it but leave the tests
 # unbuilt and unrun.
 profiles=nocheck
 build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06' '' "$second_uid"
@@ -129,7 +131,7 @@ the_file() {
     IFS=$old_ifs
 }
 for pattern in $packages; do
-    first=$(the_file "$scratch/first/$pattern")
+    first=$(the_file "$first_copy/$pattern")
     second_file=$(the_file "$second/$pattern")
     if [ ! -f "$first" ] || [ ! -f "$second_file" ]; then
         fail "no $pattern"
@@ -155,33 +157,27 @@ case $kind in
 linux)
     case_name='umask'
     for mask in 002 027; do
-        make_packages "$cpack" "$scratch/first/build/release" "$mask" "$scratch/umask-$mask"
+        make_packages "$cpack" "$first_copy/build/release" "$mask" "$scratch/umask-$mask"
         made=$(the_file "$scratch/umask-$mask/copy_demo-*-Linux-$processor.tar.gz")
-        first=$(the_file "$scratch/first/dist/copy_demo-*-Linux-$processor.tar.gz")
+        first=$(the_file "$first_copy/dist/copy_demo-*-Linux-$processor.tar.gz")
         cmp "$first" "$made" >&2 || fail "the .tar.gz differs under umask $mask"
     done
 
     case_name='times'
     TZ=UTC0 date -d "$changelog_date" '+%Y-%m-%d %H:%M:%S' >"$scratch/expected"
-    TZ=UTC0 tar_times "$(the_file "$scratch/first/dist/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
-    expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
-    deb_times "$(the_file "$scratch/first/dist/copy-demo_*_$(dpkg --print-architecture).deb")" >"$scratch/times"
-    expect_bytes 'file times in the .deb without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
-
-    # SOURCE_DATE_EPOCH set empty is as unset: the changelog's date.
-    (cd "$scratch/first/build/release" &&
-        SOURCE_DATE_EPOCH='' "$cpack" -G TGZ -B "$scratch/empty-epoch" >/dev/null 2>&1)
-    TZ=UTC0 tar_times "$(the_file "$scratch/empty-epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
+    # The first build's, SOURCE_DATE_EPOCH empty; the second's, unset, are the same bytes.
+    TZ=UTC0 tar_times "$(the_file "$first_copy/dist/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
     expect_bytes 'file times with SOURCE_DATE_EPOCH empty' "$scratch/expected" "$scratch/times"
-    (SOURCE_DATE_EPOCH='' DEB_BUILD_OPTIONS=nocheck \
-        sh "$source_dir/tools/build_deb.sh" "$scratch/empty-epoch-deb" "$scratch/empty-epoch-work") \
-        >"$scratch/empty-epoch-deb.log" 2>&1 ||
-        fail "the .deb with SOURCE_DATE_EPOCH empty: $(tail -n 5 "$scratch/empty-epoch-deb.log")"
-    deb_times "$(the_file "$scratch/empty-epoch-deb/copy-demo_*.deb")" >"$scratch/times"
+    deb_times "$(the_file "$first_copy/dist/copy-demo_*_$(dpkg --print-architecture).deb")" >"$scratch/times"
     expect_bytes 'file times in the .deb with SOURCE_DATE_EPOCH empty' "$scratch/expected" "$scratch/times"
 
+    # Unset, the same: the changelog's date.
+    (cd "$first_copy/build/release" && "$cpack" -G TGZ -B "$scratch/no-epoch" >/dev/null 2>&1)
+    TZ=UTC0 tar_times "$(the_file "$scratch/no-epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
+    expect_bytes 'file times without SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
+
     echo '2001-09-09 01:46:40' >"$scratch/expected"
-    (cd "$scratch/first/build/release" &&
+    (cd "$first_copy/build/release" &&
         SOURCE_DATE_EPOCH=1000000000 "$cpack" -G TGZ -B "$scratch/epoch" >/dev/null 2>&1)
     TZ=UTC0 tar_times "$(the_file "$scratch/epoch/copy_demo-*-Linux-$processor.tar.gz")" >"$scratch/times"
     expect_bytes 'file times with SOURCE_DATE_EPOCH' "$scratch/expected" "$scratch/times"
@@ -189,7 +185,7 @@ linux)
     # A SOURCE_DATE_EPOCH that is not a number stops each package's build,
     # naming it.
     case_name='times-not-a-number'
-    (cd "$scratch/first/build/release" &&
+    (cd "$first_copy/build/release" &&
         SOURCE_DATE_EPOCH=yesterday "$cpack" -G TGZ -B "$scratch/bad-epoch") >"$scratch/bad-epoch.log" 2>&1 &&
         fail 'cpack made a .tar.gz with SOURCE_DATE_EPOCH=yesterday'
     grep -q "SOURCE_DATE_EPOCH is 'yesterday'" "$scratch/bad-epoch.log" ||
@@ -205,10 +201,10 @@ windows)
     # A .zip keeps times to two seconds; zip rounds an odd second up.
     zip_epoch=$(($(date -d "$changelog_date" +%s) + 1))
     TZ=UTC0 date -d "@$((zip_epoch - zip_epoch % 2))" '+%Y%m%d.%H%M%S' >"$scratch/expected-zip"
-    zip_times "$(the_file "$scratch/first/dist/copy_demo-*-win64.zip")" >"$scratch/times"
+    zip_times "$(the_file "$first_copy/dist/copy_demo-*-win64.zip")" >"$scratch/times"
     expect_bytes 'file times in the .zip without SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
     echo '20010909.014640' >"$scratch/expected-zip"
-    (cd "$scratch/first/build/windows" &&
+    (cd "$first_copy/build/windows" &&
         SOURCE_DATE_EPOCH=1000000000 "$cpack" -G ZIP -B "$scratch/epoch" >/dev/null 2>&1)
     zip_times "$(the_file "$scratch/epoch/copy_demo-*-win64.zip")" >"$scratch/times"
     expect_bytes 'file times in the .zip with SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
