@@ -54,13 +54,15 @@ case_name=$only
 case $only in
 release)
     # The five packages, made as the linux job makes them, which needs
-    # MinGW-w64 and the arm64 cross toolchain.
+    # MinGW-w64 and the arm64 cross toolchain; but the .deb's build runs no
+    # tests (nocheck): make-package.linux ran them on this tree.
     missing=$(arm64_cross_missing)
     command -v x86_64-w64-mingw32-g++ >/dev/null || missing="$missing no x86_64-w64-mingw32-g++"
     [ -z "$missing" ] || skip "cannot make the five packages of a release here: $missing"
     clone release
     (
         cd "$scratch/release" && export COPY_DEMO_HOMEPAGE_URL=https://github.com/jane/copy_demo &&
+            export DEB_BUILD_OPTIONS=nocheck &&
             make package windows-package && make package ARCH=arm64
     ) >"$scratch/release.log" 2>&1 ||
         { tail -n 30 "$scratch/release.log" >&2; abort "making the release's packages failed"; }
