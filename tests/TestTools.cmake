@@ -171,7 +171,7 @@ else()
         "unshare cannot make a mount namespace here (root, or user namespaces, needed): ${unshare_said}")
 endif()
 
-# copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...] [PARALLEL]
+# copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...]
 #                    [READS_OUTPUT] [ARGS ARG...]):
 # registers test NAME, which runs the script SCRIPT (sh, or Python's .py)
 # from this folder with ARGS, if every TOOL was found; otherwise leaves it out
@@ -180,15 +180,16 @@ endif()
 # CTest does not run it where that one failed (one diff says it all).
 # The labels in use:
 #   slow         takes many seconds (fresh configures, packages), or is one of
-#                many: left out of make test, run by make check and CI; run
-#                alone, unless PARALLEL says that it mostly waits
+#                many: left out of make test, run by make check and CI, beside
+#                the others (run alone, the package builds kept the other
+#                core idle: make check's release tests took half as long again)
 #   independent  tests no build of the program (the stand-in, the sources), so
 #                CI runs it for one build only
 #   repository   checks the repository's own machinery (the test libraries,
 #                CI, the release's wiring), not what a package ships: the
 #                package's build leaves it out
 function(copy_demo_add_test name script)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "PARALLEL;READS_OUTPUT" "" "NEEDS;LABELS;ARGS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "READS_OUTPUT" "" "NEEDS;LABELS;ARGS")
     foreach(tool IN LISTS arg_NEEDS)
         if(NOT COPY_DEMO_TOOL_${tool})
             set(speed quick)
@@ -214,9 +215,8 @@ function(copy_demo_add_test name script)
     if(COPY_DEMO_REQUIRE_ALL_TESTS)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT COPY_DEMO_REQUIRE_ALL_TESTS=1)
     endif()
-    if("slow" IN_LIST arg_LABELS AND NOT arg_PARALLEL)
-        # Busy on every core: alone, so that the others' timings hold.
-        set_tests_properties(${name} PROPERTIES RUN_SERIAL ON TIMEOUT 1200)
+    if("slow" IN_LIST arg_LABELS)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
     endif()
     if(arg_READS_OUTPUT)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED program_output)

@@ -86,7 +86,7 @@ make check-dist
 dpkg --print-architecture
 dpkg --install dist/copy-demo_*_amd64.deb
 LC_ALL=tr_TR.UTF-8 make test CMAKE_FLAGS=$flags
-LC_ALL=tr_TR.UTF-8 ctest --preset release -R ^package\.(deb|arm64)$
+LC_ALL=tr_TR.UTF-8 ctest --preset release -R ^package\.(deb|arm64)$ -FS ^packages_
 LC_ALL=tr_TR.UTF-8 make windows-test CMAKE_FLAGS=$flags
 as-ordinary-user copy-demo-ci $flags
 dpkg --remove copy-demo
