@@ -144,6 +144,10 @@ class Session:
         self.terminal = pexpect.spawn("/bin/sh", ["-c", _SHELL], env=shell_env,
                                       timeout=TIMEOUT, dimensions=(24, 200),
                                       preexec_fn=_as_a_login_starts)
+        # pexpect waits 50 ms before each send, for programs that turn echo
+        # off after their prompt; Pause sets its mode before its prompt, and
+        # a case sends only once the terminal shows what it waits for.
+        self.terminal.delaybeforesend = None
         self.transcript = b""
         # Both ends open in the order the shell opens them.
         self._orders = open(orders, "w", buffering=1, encoding="utf-8")
@@ -290,12 +294,17 @@ class Session:
         return next((pid for pid, found, _, _ in self.processes() if found == name), None)
 
     def close(self):
-        """Ends the shell and whatever is left in its session."""
+        """Ends the shell and whatever is left in its session. The shell is
+        waited for, so that pexpect's close need not wait and see (100 ms)."""
         for pid, _, _, _ in self.processes():
             try:
                 os.kill(pid, 9)
             except ProcessLookupError:
                 pass
+        if self.terminal.isalive():
+            self.terminal.kill(signal.SIGKILL)
+            self.terminal.wait()
+        self.terminal.delayafterclose = 0
         self.terminal.close(force=True)
 
 
