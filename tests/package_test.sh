@@ -6,10 +6,10 @@
 # source and a README that names only files present, compressed files
 # without name or time; and for the .deb its fields, the quick tests run
 # and passed in its build, a program compiled with Debian's flags and no
-# others that shows
-# Debian's hardening, dynamically linked, whose Depends was computed, the
-# licence in its copyright file, manual pages that render cleanly, lintian's
-# verdict, and dpkg installing and removing it in a root of the test's own.
+# others that shows Debian's hardening, dynamically linked, whose Depends
+# was computed, the licence in its copyright file, manual pages that render
+# cleanly, lintian's verdict, and dpkg installing and removing it in a root
+# of the test's own.
 # Usage: package_test.sh tgz SOURCE_DIR VERSION NM CPACK BUILD_DIR
 #        package_test.sh deb SOURCE_DIR VERSION NM TESTED_COPY
 set -u
