@@ -71,6 +71,9 @@ copy_demo_add_test(windows.console_window console_window_test.sh
          ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_VERSION}
          ${PROJECT_BINARY_DIR}/console-window.png ${ocr})
 
+if(TEST windows.console_window)
+    set_tests_properties(windows.console_window PROPERTIES RUN_SERIAL ON)
+endif()
 set_tests_properties(windows.wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
 set_tests_properties(windows.wine_shutdown PROPERTIES FIXTURES_CLEANUP wine_prefix)
 set(wine_tests windows.copy_demo windows.console windows.package)
