@@ -11,11 +11,12 @@ CMAKE       ?= cmake
 CTEST       ?= ctest
 CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
-# Build jobs: one per core. make test runs two tests per core: on the 2-core
-# machine CONTRIBUTING.md names, that was quickest (one per core leaves the
-# cores idle while tests wait for a terminal; more contend for them).
+# Build jobs: one per core. make test runs three tests per core: on the
+# 2-core machine CONTRIBUTING.md names, that was quickest (fewer leave the
+# cores idle while tests wait for a terminal or a pipe; four per core gained
+# nothing more).
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
-TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 2)))
+TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 3)))
 
 # Every preset builds in build/PRESET; make run finds the program in release's.
 RELEASE_DIR := build/release

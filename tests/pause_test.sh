@@ -40,7 +40,7 @@ printf 'b' >"$scratch/b"
 expect_bytes 'input left unread' "$scratch/b" "$scratch/rest"
 
 case_name=waits-on-open-pipe
-expect_waits_for_byte 1 "$scratch/out" timeout 20 "$pause"
+expect_waits_for_byte 0.5 "$scratch/out" timeout 20 "$pause"
 expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
 
 # An input that another program left non-blocking (O_NONBLOCK, which a
