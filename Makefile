@@ -11,12 +11,17 @@ CMAKE       ?= cmake
 CTEST       ?= ctest
 CMAKE_FLAGS ?=
 CTEST_FLAGS ?=
-# Build jobs: one per core. make test runs three tests per core: on the
-# 2-core machine CONTRIBUTING.md names, that was quickest (fewer leave the
-# cores idle while tests wait for a terminal or a pipe; four per core gained
+# Build jobs: one per core. make test, and the checks of the other builds
+# (clang-test, sanitize, ...), run three tests per core: on the 2-core
+# machine CONTRIBUTING.md names, that was quickest (fewer leave the cores
+# idle while tests wait for a terminal or a pipe; four per core gained
 # nothing more).
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 3)))
+# make release-test, with the slow tests, runs two per core: many wait on the
+# network, qemu or a terminal while others build (101 s against 116 s with
+# one per core, there; three per core built too much at once).
+SLOW_TEST_JOBS ?= $(shell echo $$(($(JOBS) * 2)))
 
 # Every preset builds in build/PRESET; make run finds the program in release's.
 RELEASE_DIR := build/release
@@ -101,7 +106,7 @@ check:
 # All tests of the release build, the slow ones too.
 release-test: configure-tests
 	$(build_release)
-	$(call with_not_run,$(RELEASE_DIR),all,$(CTEST) --preset release --parallel $(JOBS) $(CTEST_FLAGS))
+	$(call with_not_run,$(RELEASE_DIR),all,$(CTEST) --preset release --parallel $(SLOW_TEST_JOBS) $(CTEST_FLAGS))
 
 # dist/ as a download: SHA256SUMS lists every package there, by its bare name,
 # and nothing else, and every sum holds.
@@ -181,7 +186,7 @@ gather_tested = for package in $(tested_packages)/$(1)/dist/*; do \
 # `cmake --workflow --preset PRESET` does, with CMAKE_FLAGS and CTEST_FLAGS.
 workflow = $(CMAKE) --preset $(1) $(CMAKE_FLAGS) && \
     $(CMAKE) --build --preset $(1) --parallel $(JOBS) && \
-    $(call with_not_run,build/$(1),all,$(CTEST) --preset $(1) --parallel $(JOBS) $(CTEST_FLAGS))
+    $(call with_not_run,build/$(1),all,$(CTEST) --preset $(1) --parallel $(TEST_JOBS) $(CTEST_FLAGS))
 
 # The same tests, built with clang++.
 clang-test:
