@@ -19,6 +19,7 @@ set(COPY_DEMO_PACKAGE_import imagemagick)
 set(COPY_DEMO_PACKAGE_convert imagemagick)
 set(COPY_DEMO_PACKAGE_tesseract tesseract-ocr)
 set(COPY_DEMO_PACKAGE_pexpect python3-pexpect)
+set(COPY_DEMO_PACKAGE_yaml python3-yaml)
 set(COPY_DEMO_PACKAGE_ksh93 ksh)
 set(COPY_DEMO_PACKAGE_wine "wine wine64")
 
@@ -72,29 +73,65 @@ find_program(COPY_DEMO_TOOL_xdotool xdotool)
 find_program(COPY_DEMO_TOOL_import import)
 find_program(COPY_DEMO_TOOL_convert convert)
 find_program(COPY_DEMO_TOOL_tesseract tesseract)
-# Python: the tests run the interpreter itself, not a wrapper that PATH may
-# name python3 (pyenv's shim costs more than most tests' own work).
-# COPY_DEMO_TOOL_pexpect is that interpreter where it imports pexpect
-# (Debian's python3-pexpect), which drives the terminal tests.
+# Python: the tests need Debian's python3-pexpect (the terminal tests) and
+# python3-yaml (release_workflow). Of the python3 programs on PATH, in its
+# order, the first that imports both serves them, else the first that
+# imports pexpect, else the first: so that a python3 of another kind earlier
+# on PATH (a pyenv's, say) does not hide what Debian's packages installed.
+# The tests run the interpreter itself, not a wrapper that PATH may name
+# python3 (pyenv's shim costs more than most tests' own work).
+# COPY_DEMO_TOOL_pexpect and COPY_DEMO_TOOL_yaml are that interpreter where it
+# imports the module.
 if(COPY_DEMO_TOOL_python3)
-    execute_process(COMMAND ${COPY_DEMO_TOOL_python3} -c [[
+    set(python_candidates ${COPY_DEMO_TOOL_python3})
+    string(REPLACE ":" ";" path_folders "$ENV{PATH}")
+    foreach(folder IN LISTS path_folders)
+        if(folder AND EXISTS "${folder}/python3" AND NOT IS_DIRECTORY "${folder}/python3")
+            list(APPEND python_candidates "${folder}/python3")
+        endif()
+    endforeach()
+    set(python_rank -1)
+    foreach(candidate IN LISTS python_candidates)
+        execute_process(COMMAND ${candidate} -c [[
 import sys
 print(sys.executable)
-try:
-    import pexpect
-    print("pexpect")
-except ImportError:
-    pass
+for module in ("pexpect", "yaml"):
+    try:
+        __import__(module)
+        print(module)
+    except ImportError:
+        pass
 ]]
-        OUTPUT_VARIABLE python_found ERROR_QUIET)
-    string(REPLACE "\n" ";" python_found "${python_found}")
-    list(GET python_found 0 python_executable)
-    if(EXISTS "${python_executable}")
-        set(COPY_DEMO_TOOL_python3 ${python_executable})
-        if("pexpect" IN_LIST python_found)
-            set(COPY_DEMO_TOOL_pexpect ${python_executable})
+            OUTPUT_VARIABLE python_found ERROR_QUIET)
+        string(REPLACE "\n" ";" python_found "${python_found}")
+        if(NOT python_found)
+            continue()
         endif()
-    endif()
+        list(GET python_found 0 python_executable)
+        if(NOT EXISTS "${python_executable}")
+            continue()
+        endif()
+        set(rank 0)
+        if("pexpect" IN_LIST python_found)
+            set(rank 1)
+            if("yaml" IN_LIST python_found)
+                set(rank 2)
+            endif()
+        endif()
+        if(rank GREATER python_rank)
+            set(python_rank ${rank})
+            set(python_modules ${python_found})
+            set(COPY_DEMO_TOOL_python3 ${python_executable})
+        endif()
+        if(rank EQUAL 2)
+            break()
+        endif()
+    endforeach()
+    foreach(module pexpect yaml)
+        if(module IN_LIST python_modules)
+            set(COPY_DEMO_TOOL_${module} ${COPY_DEMO_TOOL_python3})
+        endif()
+    endforeach()
 endif()
 # The shells that serve as /bin/sh somewhere (dash on Debian, bash on Fedora,
 # Arch and macOS, busybox ash on Alpine, mksh on Android; ksh93, yash, posh and

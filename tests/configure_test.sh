@@ -9,7 +9,8 @@ set -u
 cases='default-is-static-release lower-case-release debug-is-dynamic sanitizers-alone
        sanitizers-with-static without-test-tools without-unshare require-all-tests version-bump-tgz
        version-bump-deb multi-config-is-dynamic mingw-sanitizers version-bump-zip
-       mingw-without-wine mingw-without-display in-tree-build-folder terminal-cases'
+       mingw-without-wine mingw-without-display in-tree-build-folder terminal-cases
+       other-python-first'
 if [ "$1" = --list ]; then
     # shellcheck disable=SC2086 # one case per word
     printf '%s\n' $cases
@@ -125,7 +126,7 @@ without-test-tools)
     expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
     expect_log 'copy_demo: python3 with pexpect (python3-pexpect) not found; the terminal tests left out'
     expect_log 'copy_demo: pexpect not found; test install left out'
-    expect_log 'copy_demo: python3 not found; test release_workflow left out'
+    expect_log 'copy_demo: yaml not found; test release_workflow left out'
     expect_log 'copy_demo: valgrind not found; test startup_cost left out'
     expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
     expect_log 'copy_demo: lintian not found; test package.deb left out'
@@ -145,11 +146,35 @@ Not everything ran here.
 Left out for want of a tool, by the Debian package that brings it:
   coreutils: pause_stand_in
   python3-pexpect: the terminal tests, install
-  python3: release_workflow
+  python3-yaml: release_workflow
   valgrind: startup_cost
-To run those too, install them (as root): apt-get install coreutils python3 python3-pexpect valgrind
+To run those too, install them (as root): apt-get install coreutils python3-pexpect python3-yaml valgrind
 EOF
     expect_bytes "what make test says it left out" "$scratch/expected-not-run" "$scratch/not-run"
+    ;;
+other-python-first)
+    # A python3 without pexpect and yaml earlier on PATH (another kind's, as
+    # a pyenv's may be) than one with them, as Debian's packages install
+    # them: the tests take the one with them, and none is left out for
+    # want of them.
+    python=$(python3 -c 'import sys, pexpect, yaml; print(sys.executable)' 2>/dev/null) ||
+        skip 'no python3 here that imports pexpect and yaml (python3-pexpect, python3-yaml)'
+    make_bare_path bare
+    mkdir "$scratch/other"
+    printf '#!/bin/sh\nexec %s -S "$@"\n' "$python" >"$scratch/other/python3"
+    chmod +x "$scratch/other/python3"
+    build=$scratch/$case_name
+    log=$build.log
+    PATH=$scratch/other:$scratch/bare "$cmake" -S "$source_dir" -B "$build" \
+        -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_C_COMPILER="$cc" >"$log" 2>&1
+    expect_status 0 $?
+    grep -E 'copy_demo: (python3|pexpect|yaml)' "$log" >"$scratch/left-out" &&
+        fail "left out for want of Python: $(cat "$scratch/left-out")"
+    (cd "$build" && "$ctest" -N -R '^(terminal\.key|release_workflow)$') | sed -n 's/^ *Test *#[0-9]*: //p' \
+        >"$scratch/tests"
+    printf '%s\n' terminal.key release_workflow >"$scratch/expected"
+    expect_bytes 'tests that need Python' "$scratch/expected" "$scratch/tests"
     ;;
 without-unshare)
     # Without a mount namespace no other shell can be the program's /bin/sh:
