@@ -90,6 +90,7 @@ if(COPY_DEMO_TOOL_python3)
             list(APPEND python_candidates "${folder}/python3")
         endif()
     endforeach()
+    list(REMOVE_DUPLICATES python_candidates)
     set(python_rank -1)
     foreach(candidate IN LISTS python_candidates)
         execute_process(COMMAND ${candidate} -c [[
