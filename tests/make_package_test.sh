@@ -18,25 +18,7 @@ folder=$3
 . "$(dirname "$0")/testlib.sh"
 
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
-case $kind in
-linux)
-    targets=package
-    expected="copy_demo-*-Linux-$(uname -m).tar.gz copy-demo_*_$(dpkg --print-architecture).deb"
-    ;;
-windows)
-    command -v x86_64-w64-mingw32-g++ >/dev/null || skip 'x86_64-w64-mingw32-g++ not found'
-    targets=windows-package
-    expected='copy_demo-*-win64.zip'
-    ;;
-arm64)
-    missing=$(arm64_cross_missing)
-    [ "$(uname -m)" != aarch64 ] || missing='this machine is arm64'
-    [ -z "$missing" ] || skip "the arm64 packages cannot be cross-built here: $missing"
-    targets='package ARCH=arm64'
-    expected='copy_demo-*-Linux-aarch64.tar.gz copy-demo_*_arm64.deb'
-    ;;
-*) abort "no kind $kind" ;;
-esac
+package_kind "$kind"
 
 case_name='make'
 rm -rf "$folder" "$folder.log"
@@ -49,7 +31,7 @@ copy_source "$source_dir" "$folder"
 ) >"$folder.log" 2>&1 || { tail -n 30 "$folder.log" >&2; abort "make $targets failed in $folder"; }
 
 case_name=dist
-for pattern in $expected; do
+for pattern in $kind_packages; do
     # shellcheck disable=SC2086 # the pattern names the package
     set -- "$folder"/dist/$pattern
     if [ $# -ne 1 ] || [ ! -f "$1" ]; then

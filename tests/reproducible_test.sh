@@ -27,25 +27,16 @@ first_copy=$4
 unset SOURCE_DATE_EPOCH CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS
 
 processor=$(uname -m)
+package_kind "$kind"
+packages=
+for name in $kind_packages; do
+    packages="$packages dist/$name"
+done
+# The programs as built, before any stripping.
 case $kind in
-linux)
-    targets=package
-    packages="dist/copy_demo-*-Linux-$processor.tar.gz dist/copy-demo_*_$(dpkg --print-architecture).deb
-              build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo"
-    ;;
-windows)
-    command -v x86_64-w64-mingw32-g++ >/dev/null || skip 'x86_64-w64-mingw32-g++ not found'
-    targets=windows-package
-    packages="dist/copy_demo-*-win64.zip build/windows/copy_demo.exe"
-    ;;
-arm64)
-    missing=$(arm64_cross_missing)
-    [ "$processor" != aarch64 ] || missing='this machine is arm64'
-    [ -z "$missing" ] || skip "the arm64 packages cannot be cross-built here: $missing"
-    targets='package ARCH=arm64'
-    packages="dist/copy_demo-*-Linux-aarch64.tar.gz dist/copy-demo_*_arm64.deb build/arm64/copy_demo"
-    ;;
-*) abort "no kind $kind" ;;
+linux) packages="$packages build/release/copy_demo build/deb/copy-demo/obj-*/copy_demo" ;;
+windows) packages="$packages build/windows/copy_demo.exe" ;;
+arm64) packages="$packages build/arm64/copy_demo" ;;
 esac
 packages="$packages dist/SHA256SUMS"
 

@@ -66,6 +66,33 @@ copy_source() {
     sh "$1/tools/copy_source.sh" "$2"
 }
 
+# package_kind KIND: the packages of KIND (linux: this machine's .tar.gz and
+# .deb; windows: the .zip; arm64: the cross-built .tar.gz and .deb), as
+# patterns of their names in dist/, in $kind_packages, and the make targets
+# that make them in $targets; skips where this machine cannot make them.
+# shellcheck disable=SC2034 # for the scripts that call it
+package_kind() {
+    case $1 in
+    linux)
+        targets=package
+        kind_packages="copy_demo-*-Linux-$(uname -m).tar.gz copy-demo_*_$(dpkg --print-architecture).deb"
+        ;;
+    windows)
+        command -v x86_64-w64-mingw32-g++ >/dev/null || skip 'x86_64-w64-mingw32-g++ not found'
+        targets=windows-package
+        kind_packages='copy_demo-*-win64.zip'
+        ;;
+    arm64)
+        missing=$(arm64_cross_missing)
+        [ "$(uname -m)" != aarch64 ] || missing='this machine is arm64'
+        [ -z "$missing" ] || skip "the arm64 packages cannot be cross-built here: $missing"
+        targets='package ARCH=arm64'
+        kind_packages='copy_demo-*-Linux-aarch64.tar.gz copy-demo_*_arm64.deb'
+        ;;
+    *) abort "no kind $1" ;;
+    esac
+}
+
 # arm64_cross_missing: what this machine lacks to cross-build the arm64
 # packages (make package ARCH=arm64), or nothing.
 arm64_cross_missing() {
