@@ -74,22 +74,31 @@ find_program(COPY_DEMO_TOOL_import import)
 find_program(COPY_DEMO_TOOL_convert convert)
 find_program(COPY_DEMO_TOOL_tesseract tesseract)
 # Python: the tests need Debian's python3-pexpect (the terminal tests) and
-# python3-yaml (release_workflow). Of the python3 programs on PATH, in its
-# order, the first that imports both serves them, else the first that
-# imports pexpect, else the first: so that a python3 of another kind earlier
-# on PATH (a pyenv's, say) does not hide what Debian's packages installed.
-# The tests run the interpreter itself, not a wrapper that PATH may name
-# python3 (pyenv's shim costs more than most tests' own work).
+# python3-yaml (release_workflow). Of the python3 programs on PATH, the
+# system's own (/usr/bin/python3, for which Debian's packages install their
+# modules) is tried first, then the others in PATH's order: the first that
+# imports both serves them, else the first that imports pexpect, else the
+# first. So a python3 of another kind earlier on PATH (a pyenv's, say) neither
+# hides what Debian's packages installed nor, where it has the modules too,
+# adds its slower start to every terminal case. The tests run the interpreter
+# itself, not a wrapper that PATH may name python3 (pyenv's shim).
 # COPY_DEMO_TOOL_pexpect and COPY_DEMO_TOOL_yaml are that interpreter where it
 # imports the module.
 if(COPY_DEMO_TOOL_python3)
-    set(python_candidates ${COPY_DEMO_TOOL_python3})
+    set(system_python "")
+    set(other_pythons "")
     string(REPLACE ":" ";" path_folders "$ENV{PATH}")
     foreach(folder IN LISTS path_folders)
         if(folder AND EXISTS "${folder}/python3" AND NOT IS_DIRECTORY "${folder}/python3")
-            list(APPEND python_candidates "${folder}/python3")
+            if(folder STREQUAL "/usr/bin" OR folder STREQUAL "/bin")
+                list(APPEND system_python "${folder}/python3")
+            else()
+                list(APPEND other_pythons "${folder}/python3")
+            endif()
         endif()
     endforeach()
+    # Last, the one CMake found beyond PATH, if any.
+    set(python_candidates ${system_python} ${other_pythons} ${COPY_DEMO_TOOL_python3})
     list(REMOVE_DUPLICATES python_candidates)
     set(python_rank -1)
     foreach(candidate IN LISTS python_candidates)

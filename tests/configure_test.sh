@@ -10,7 +10,7 @@ cases='default-is-static-release lower-case-release debug-is-dynamic sanitizers-
        sanitizers-with-static without-test-tools without-unshare require-all-tests version-bump-tgz
        version-bump-deb multi-config-is-dynamic mingw-sanitizers version-bump-zip
        mingw-without-wine mingw-without-display in-tree-build-folder terminal-cases
-       other-python-first'
+       other-python-first system-python-first'
 if [ "$1" = --list ]; then
     # shellcheck disable=SC2086 # one case per word
     printf '%s\n' $cases
@@ -175,6 +175,25 @@ other-python-first)
         >"$scratch/tests"
     printf '%s\n' terminal.key release_workflow >"$scratch/expected"
     expect_bytes 'tests that need Python' "$scratch/expected" "$scratch/tests"
+    ;;
+system-python-first)
+    # Another python3 earlier on PATH that imports pexpect and yaml too (a
+    # pyenv's may): the tests take the system's own, Debian's packages'.
+    /usr/bin/python3 -c 'import pexpect, yaml' 2>/dev/null ||
+        skip 'no /usr/bin/python3 that imports pexpect and yaml (python3-pexpect, python3-yaml)'
+    mkdir "$scratch/other"
+    # It answers the configure's question as one with both would.
+    printf '#!/bin/sh\nprintf "%%s\\npexpect\\nyaml\\n" "$0"\n' >"$scratch/other/python3"
+    chmod +x "$scratch/other/python3"
+    build=$scratch/$case_name
+    log=$build.log
+    PATH=$scratch/other:$PATH "$cmake" -S "$source_dir" -B "$build" -G "$generator" \
+        -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" >"$log" 2>&1
+    expect_status 0 $?
+    (cd "$build" && "$ctest" -N -V -R '^(terminal\.key|release_workflow)$') | grep 'Test command:' |
+        grep -o '[^ "]*/python3' >"$scratch/pythons"
+    printf '%s\n' /usr/bin/python3 /usr/bin/python3 >"$scratch/expected"
+    expect_bytes 'the python3 of the tests that need Python' "$scratch/expected" "$scratch/pythons"
     ;;
 without-unshare)
     # Without a mount namespace no other shell can be the program's /bin/sh:
