@@ -34,8 +34,9 @@ printf '#!/bin/sh\ncall="${LC_ALL:+LC_ALL=$LC_ALL }ctest $*"\n%s\n' "$record" >"
 chmod +x "$scratch/stubs/ctest"
 
 # make records its call, with LC_ALL; every target that gathers packages
-# leaves $PACKAGES of them listed in dist/SHA256SUMS; make run shows what
-# $RUN_SHOWS names.
+# leaves $PACKAGES of them listed in dist/SHA256SUMS; make run shows, before
+# the program, what the up-to-date build of $RUN_SHOWS says (make or ninja),
+# or, for cmake, CMake's configure.
 # shellcheck disable=SC2016 # expanded by the stub when it runs
 cat >"$scratch/stubs/make" <<EOF
 #!/bin/sh
@@ -45,7 +46,11 @@ mkdir -p build dist
 case " \$* " in
 *' package '* | *' check '*) seq "\$PACKAGES" | sed 's/^/0  package-/' >dist/SHA256SUMS ;;
 *' run '*)
-    [ "\$RUN_SHOWS" = program ] || echo '-- Configuring done'
+    case \$RUN_SHOWS in
+    make) echo '[100%] Built target copy_demo' ;;
+    ninja) echo 'ninja: no work to do.' ;;
+    cmake) echo '-- Configuring done' ;;
+    esac
     cat tests/expected_output.txt tests/expected_prompt.txt
     ;;
 esac
@@ -72,9 +77,11 @@ run_ci() {
 # packages and all five checked; this machine's .deb installed while the
 # quick tests, the packages' and the Windows build's run in a Turkish locale
 # and the ordinary user's run here; the latter on Debian 13 and on unstable
-# where its archive can be reached; make run last.
+# where its archive can be reached; make run last (its build made by Ninja
+# here, by Make in the cases below: either's line that it is up to date may
+# come before the program's).
 case_name=in-ci
-run_ci true 5 program
+run_ci true 5 ninja
 expect_status 0 "$status"
 [ "$status" -eq 0 ] || cat "$scratch/out" >&2
 flags='-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON'
@@ -102,7 +109,7 @@ grep -qx '  *[0-9][0-9]* s  make run' "$scratch/out" || fail "no time of the las
 step=1
 while read -r command; do
     case_name="failing-step-$step"
-    run_ci true 5 program "$step"
+    run_ci true 5 make "$step"
     [ "$status" -ne 0 ] || fail "CI passed with '$command' failing"
     [ "$(wc -l <"$calls")" -eq "$step" ] || fail "went on after '$command' failed: $(cat "$calls")"
     step=$((step + 1))
@@ -113,21 +120,21 @@ case_name=failing-steps
 
 # Outside CI, a test may be left out for want of a tool.
 case_name=outside-ci
-run_ci '' 5 program
+run_ci '' 5 make
 expect_status 0 "$status"
 grep -q REQUIRE_ALL_TESTS "$calls" && fail "every test required outside CI: $(cat "$calls")"
 
 # The hosted CI runs each release in a job of its own: where .ci/run is told
 # of no other release, it makes no root of one.
 case_name=no-other-release
-run_ci true 5 program '' ''
+run_ci true 5 make '' ''
 expect_status 0 "$status"
 grep -q in-debian-root "$calls" && fail "a root made: $(cat "$calls")"
 
 # The release is five packages: one more or one fewer fails CI.
 for packages in 4 6; do
     case_name=packages-$packages
-    run_ci true "$packages" program
+    run_ci true "$packages" make
     expect_status 1 "$status"
 done
 

@@ -7,9 +7,11 @@
 # first configure is found by the next make test; make check runs every
 # stage after one fails, and its end names the failed one; with FROM_TESTS,
 # make package gathers the packages the tests made, in place of their other
-# versions. Each CASE (run, clang-package, clean, tool-found-later,
-# check-goes-on, package-from-tests) is a test of its own, so that CTest
-# shows how far they have come.
+# versions; a new build folder is made for the generator CMAKE_GENERATOR
+# names (else Ninja, where found), and keeps it. Each CASE (run,
+# clang-package, clean, tool-found-later, check-goes-on, package-from-tests,
+# generator) is a test of its own, so that CTest shows how far they have
+# come.
 # Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
 only=$1
@@ -146,6 +148,21 @@ package-from-tests)
     done
     (cd "$copy/dist" && sha256sum --strict --quiet -c SHA256SUMS) || fail 'SHA256SUMS does not hold'
     [ ! -e "$copy/build/release/CMakeCache.txt" ] || fail 'make package built, where it had the tested packages'
+    ;;
+generator)
+    # Make, as CMAKE_GENERATOR asks, though Ninja may be installed: make run
+    # shows the program after Make's lines. The folder keeps its generator
+    # when it is configured again, CMAKE_GENERATOR unset.
+    case_name=generator-asked
+    cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
+    CMAKE_GENERATOR='Unix Makefiles' "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1
+    expect_status 0 $?
+    [ -f "$copy/build/release/Makefile" ] || fail 'build/release is not for Make'
+    after_the_build "$scratch/out" >"$scratch/shown"
+    expect_output 'what make run shows after the build' "$scratch/expected" "$scratch/shown"
+    case_name=generator-kept
+    "$make" -C "$copy" configure CMAKE_FLAGS=-DCOPY_DEMO_TESTS=OFF >"$scratch/again" 2>&1 ||
+        fail "configured again: $(tail -n 5 "$scratch/again")"
     ;;
 *) abort "no case $only" ;;
 esac

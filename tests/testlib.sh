@@ -53,11 +53,13 @@ write_output_lines() {
 }
 
 # after_the_build FILE: what make run showed in FILE after the build's last
-# line ([100%] Built target copy_demo): the program's own output, whole;
-# make -C's own lines (make: Entering directory) left out.
+# line (Make's "[100%] Built target copy_demo", Ninja's "[2/2] Linking CXX
+# executable copy_demo"): the program's own output, whole; make -C's own lines
+# (make: Entering directory) left out.
 after_the_build() {
     grep -v '^make: ' "$1" |
-        awk '/^\[ *[0-9]+%\] / { last = NR } { line[NR] = $0 } END { for (i = last + 1; i <= NR; i++) print line[i] }'
+        awk '/^\[ *[0-9]+%\] / || /^\[[0-9]+\/[0-9]+\] / { last = NR }
+             { line[NR] = $0 } END { for (i = last + 1; i <= NR; i++) print line[i] }'
 }
 
 # copy_source SOURCE_DIR DESTINATION: copies the project's files, without its
