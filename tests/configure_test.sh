@@ -183,6 +183,7 @@ system-python-first)
         skip 'no /usr/bin/python3 that imports pexpect and yaml (python3-pexpect, python3-yaml)'
     mkdir "$scratch/other"
     # It answers the configure's question as one with both would.
+    # shellcheck disable=SC2016 # expanded by the stub when it runs
     printf '#!/bin/sh\nprintf "%%s\\npexpect\\nyaml\\n" "$0"\n' >"$scratch/other/python3"
     chmod +x "$scratch/other/python3"
     build=$scratch/$case_name
