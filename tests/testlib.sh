@@ -3,17 +3,33 @@
 # removed on exit, and checks that report each failure and let the script go on,
 # so that one run shows every fault. End a script with `finish`.
 
-test_dir=$(dirname "$0")
+# (Parameter expansions, not dirname and the like: every test starts here,
+# and each process costs a quick test more than its own work.)
+case $0 in */*) test_dir=${0%/*} ;; *) test_dir=. ;; esac
 case_name=setup
+# Why the test was skipped, for make test to show (CTest shows only that it
+# was): written by skip, in a file beside the scratch folders.
+skip_note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../skipped/${COPY_DEMO_SCRATCH##*/}}
 # CTest names each test's scratch folder in the build folder: cleared as the
 # test starts, so that a test killed at its time-out, whose trap never runs,
-# leaves no more than its own folder, and that only until its next run.
+# leaves no more than its own folder, and that only until its next run. The
+# skip note of an earlier run goes too. In the scratch folder: tmp, TMPDIR
+# for whatever the test starts (compilers, CMake, CPack, dpkg-buildpackage),
+# which, killed, never remove their temporary files: the next run clears
+# them; and a PATH on which the program finds no Pause, an empty folder (a
+# system folder would not do: the installed package puts Pause in /usr/bin).
+no_pause_folder=path-without-pause
 if [ -n "${COPY_DEMO_SCRATCH:-}" ]; then
     scratch=$COPY_DEMO_SCRATCH
-    rm -rf "$scratch" && mkdir -p "${scratch%/*}" && mkdir -m 700 "$scratch" || exit 1
+    rm -rf "$scratch" "$skip_note" && mkdir -p "${scratch%/*}" &&
+        mkdir -m 700 "$scratch" "$scratch/tmp" "$scratch/$no_pause_folder" || exit 1
 else
-    scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") || exit 1
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") &&
+        mkdir "$scratch/tmp" "$scratch/$no_pause_folder" || exit 1
 fi
+no_pause_path=$scratch/$no_pause_folder
+TMPDIR=$scratch/tmp
+export TMPDIR
 # A test ends by finish (or skip): one that ends otherwise with status 0 has
 # not run all its checks, and fails.
 trap 'testlib_exit $?' EXIT
@@ -24,20 +40,6 @@ testlib_exit() {
         exit 1
     fi
 }
-# Whatever the test starts (compilers, CMake, CPack, dpkg-buildpackage) writes
-# its temporary files in the scratch folder too: killed, they never remove
-# them, and the next run clears them.
-mkdir "$scratch/tmp" || exit 1
-TMPDIR=$scratch/tmp
-export TMPDIR
-# A PATH on which the program finds no Pause: one empty folder. A system
-# folder would not do: the project's installed package puts Pause in /usr/bin.
-no_pause_path=$scratch/path-without-pause
-mkdir "$no_pause_path" || exit 1
-# Why the test was skipped, for make test to show (CTest shows only that it
-# was): written by skip, in a file beside the scratch folders.
-skip_note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../skipped/${COPY_DEMO_SCRATCH##*/}}
-[ -z "$skip_note" ] || rm -f "$skip_note"
 # Each failure is a line in this file, so that a failure inside a subshell (a
 # loop fed by a pipe, say) still reaches the exit status.
 : >"$scratch/failures"
