@@ -132,7 +132,7 @@ without-test-tools)
     expect_log 'copy_demo: lintian not found; test package.deb left out'
     set -- output output_places copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command
     set -- "$@" ci_run makefile.run makefile.clang-package makefile.clean makefile.tool-found-later makefile.check-goes-on
-    set -- "$@" makefile.package-from-tests
+    set -- "$@" makefile.package-from-tests makefile.generator
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done
@@ -239,7 +239,9 @@ version-bump-tgz)
     source_dir=$scratch/bumped
     configure_native all
     expect_status 0 $?
-    "$cmake" --build "$build" --target copy_demo >"$build.build.log" 2>&1
+    # All of it: CPack installs what it finds built (under Ninja it builds
+    # nothing itself, where Make's install builds all first).
+    "$cmake" --build "$build" >"$build.build.log" 2>&1
     expect_status 0 $?
     (cd "$build" && "$cpack") >"$build.cpack.log" 2>&1
     expect_status 0 $?
