@@ -304,7 +304,8 @@ class Session:
         if self.terminal.isalive():
             self.terminal.kill(signal.SIGKILL)
             self.terminal.wait()
-        self.terminal.delayafterclose = 0
+        # (pexpect's own delay is ptyprocess's, which its close sleeps.)
+        self.terminal.ptyproc.delayafterclose = 0
         self.terminal.close(force=True)
 
 
