@@ -8,10 +8,10 @@
 # stage after one fails, and its end names the failed one; with FROM_TESTS,
 # make package gathers the packages the tests made, in place of their other
 # versions; a new build folder is made for the generator CMAKE_GENERATOR
-# names (else Ninja, where found), and keeps it. Each CASE (run,
-# clang-package, clean, tool-found-later, check-goes-on, package-from-tests,
-# generator) is a test of its own, so that CTest shows how far they have
-# come.
+# names (else Ninja, where found), and keeps it; make test leaves the source
+# as it was. Each CASE (run, clang-package, clean, tool-found-later,
+# check-goes-on, package-from-tests, generator, source-untouched) is a test
+# of its own, so that CTest shows how far they have come.
 # Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
 only=$1
@@ -163,6 +163,21 @@ generator)
     case_name=generator-kept
     "$make" -C "$copy" configure CMAKE_FLAGS=-DCOPY_DEMO_TESTS=OFF >"$scratch/again" 2>&1 ||
         fail "configured again: $(tail -n 5 "$scratch/again")"
+    ;;
+source-untouched)
+    # make test, Python allowed to write its compiled modules where it would
+    # (as it is, unless PYTHONDONTWRITEBYTECODE or PYTHONPYCACHEPREFIX, which
+    # this test's own run sets, say otherwise), and the tests that run Python
+    # and its modules among them: the source's files are those it had before,
+    # so that no copy of it (a package's) takes what a run left.
+    case_name='source-untouched'
+    sh "$copy/tools/project_files.sh" >"$scratch/before"
+    # ($$: make's own $.)
+    env -u PYTHONDONTWRITEBYTECODE -u PYTHONPYCACHEPREFIX "$make" -C "$copy" test \
+        CTEST_FLAGS="-R '^(testlib|terminal\.key|release_workflow|install)\$\$'" >"$scratch/test.log" 2>&1
+    expect_status 0 $?
+    sh "$copy/tools/project_files.sh" >"$scratch/after"
+    expect_bytes "the source's files after make test" "$scratch/before" "$scratch/after"
     ;;
 *) abort "no case $only" ;;
 esac
