@@ -269,13 +269,13 @@ function(copy_demo_add_test name script)
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED program_output)
     endif()
     copy_demo_scratch_folder(${name})
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "PYTHONPYCACHEPREFIX=${COPY_DEMO_PYCACHE}")
+    # Python writes no compiled module (testlib.py's, say) in a __pycache__
+    # beside the tests' sources, which would join every copy of the source (a
+    # package's) and leave the clone changed. (A PYTHONPYCACHEPREFIX in the
+    # build folder would do it too, but Python then looks there alone, for
+    # the standard library's too, and each start compiled it all again.)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
 endfunction()
-
-# Where Python keeps the compiled tests' modules (testlib.py, say): in this
-# build folder, not in a __pycache__ beside them, which would join every copy
-# of the source (a package's) and leave the clone changed.
-set(COPY_DEMO_PYCACHE ${CMAKE_BINARY_DIR}/tests/pycache)
 
 # copy_demo_scratch_folder(TEST): the scratch folder of TEST, in this build
 # folder, which testlib.sh clears as the test starts; a skipped test notes why

@@ -165,15 +165,15 @@ generator)
         fail "configured again: $(tail -n 5 "$scratch/again")"
     ;;
 source-untouched)
-    # make test, Python allowed to write its compiled modules where it would
-    # (as it is, unless PYTHONDONTWRITEBYTECODE or PYTHONPYCACHEPREFIX, which
-    # this test's own run sets, say otherwise), and the tests that run Python
-    # and its modules among them: the source's files are those it had before,
-    # so that no copy of it (a package's) takes what a run left.
+    # make test, Python allowed to write its compiled modules (as it is,
+    # unless PYTHONDONTWRITEBYTECODE, which this test's own run sets, says
+    # otherwise), and the tests that run Python and its modules among them:
+    # the source's files are those it had before, so that no copy of it (a
+    # package's) takes what a run left.
     case_name='source-untouched'
     sh "$copy/tools/project_files.sh" >"$scratch/before"
     # ($$: make's own $.)
-    env -u PYTHONDONTWRITEBYTECODE -u PYTHONPYCACHEPREFIX "$make" -C "$copy" test \
+    env -u PYTHONDONTWRITEBYTECODE "$make" -C "$copy" test \
         CTEST_FLAGS="-R '^(testlib|terminal\.key|release_workflow|install)\$\$'" >"$scratch/test.log" 2>&1
     expect_status 0 $?
     sh "$copy/tools/project_files.sh" >"$scratch/after"
