@@ -18,7 +18,6 @@
 # It relocates itself as it starts, which packed relocations keep cheap.
 
 include(CheckCXXSourceCompiles)
-include(CheckLinkerFlag)
 
 function(copy_demo_link_statically target)
     set(COPY_DEMO_LINKED_STATICALLY OFF PARENT_SCOPE)
@@ -32,28 +31,37 @@ function(copy_demo_link_statically target)
     endif()
 
     set(CMAKE_REQUIRED_FLAGS ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-    set(CMAKE_REQUIRED_LINK_OPTIONS ${static_option})
     # operator new and delete come from the C++ library, malloc from the C
     # library: linking them needs both as static libraries (<new> is quick
     # to compile, where <iostream> took half the configure).
-    check_cxx_source_compiles([[
+    set(probe [[
         #include <new>
         int main() { delete new int(1); }
-    ]] COPY_DEMO_STATIC_LIBRARIES_FOUND)
-    if(NOT COPY_DEMO_STATIC_LIBRARIES_FOUND)
-        message(WARNING "copy_demo: static C and C++ libraries (${static_option}) not found; linking dynamically")
-        return()
+    ]])
+    # A static-pie program's relative relocations are packed where the linker
+    # can: binutils 2.40 takes the option for x86-64 only, for aarch64 it only
+    # warns. One link tries the static libraries and the packing together;
+    # only where it fails does another try the libraries alone (each link
+    # costs a tenth of the configure).
+    set(packing "")
+    if(static_option STREQUAL "-static-pie")
+        set(packing "LINKER:-z,pack-relative-relocs")
+        set(CMAKE_REQUIRED_LINK_OPTIONS ${static_option} "LINKER:--fatal-warnings" ${packing})
+        check_cxx_source_compiles("${probe}" COPY_DEMO_STATIC_AND_PACKED)
+    endif()
+    if(NOT COPY_DEMO_STATIC_AND_PACKED)
+        set(packing "")
+        set(CMAKE_REQUIRED_LINK_OPTIONS ${static_option})
+        check_cxx_source_compiles("${probe}" COPY_DEMO_STATIC_LIBRARIES_FOUND)
+        if(NOT COPY_DEMO_STATIC_LIBRARIES_FOUND)
+            message(WARNING "copy_demo: static C and C++ libraries (${static_option}) not found; linking dynamically")
+            return()
+        endif()
     endif()
 
-    target_link_options(${target} PRIVATE ${static_option})
+    target_link_options(${target} PRIVATE ${static_option} ${packing})
     if(static_option STREQUAL "-static-pie")
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-        # binutils 2.40 takes the option for x86-64 only: for aarch64 it only warns.
-        check_linker_flag(CXX "LINKER:--fatal-warnings,-z,pack-relative-relocs"
-            COPY_DEMO_LINKER_PACKS_RELOCATIONS)
-        if(COPY_DEMO_LINKER_PACKS_RELOCATIONS)
-            target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
-        endif()
     endif()
     set(COPY_DEMO_LINKED_STATICALLY ON PARENT_SCOPE)
 
