@@ -161,7 +161,7 @@ generator)
     after_the_build "$scratch/out" >"$scratch/shown"
     expect_output 'what make run shows after the build' "$scratch/expected" "$scratch/shown"
     case_name=generator-kept
-    "$make" -C "$copy" configure CMAKE_FLAGS=-DCOPY_DEMO_TESTS=OFF >"$scratch/again" 2>&1 ||
+    env -u CMAKE_GENERATOR "$make" -C "$copy" configure CMAKE_FLAGS=-DCOPY_DEMO_TESTS=OFF >"$scratch/again" 2>&1 ||
         fail "configured again: $(tail -n 5 "$scratch/again")"
     ;;
 source-untouched)
