@@ -40,23 +40,22 @@ arm64) packages="$packages build/arm64/copy_demo" ;;
 esac
 packages="$packages dist/SHA256SUMS"
 
-# build_packages FOLDER UMASK TIME_ZONE [FILE_TIME [DEB_BUILD_OPTIONS [UID]]]:
-# copies the source, without its build folders, into FOLDER, its files dated
-# FILE_TIME if given (touch -d), and makes the packages there under UMASK in
-# TIME_ZONE, with DEB_BUILD_OPTIONS and the build profiles in $profiles, as
-# the user UID if given (FOLDER's files then that user's, and its home
-# FOLDER.home).
-build_packages() {
+# build_second_copy FOLDER [UID]: copies the source, without its build
+# folders, into FOLDER, its files dated as a checkout made at another time,
+# and makes the packages there under umask 077, 14 hours east of UTC, the
+# Debian package by the nocheck build profile alone; as the user UID if
+# given (FOLDER's files then that user's, and its home FOLDER.home).
+build_second_copy() {
     copy_source "$source_dir" "$1"
-    [ -z "${4:-}" ] || find "$1" -exec touch -h -d "$4" {} +
-    uid=${6:-}
+    find "$1" -exec touch -h -d '2001-02-03 04:05:06' {} +
+    uid=${2:-}
     if [ -n "$uid" ]; then
         mkdir -p "$1.home/tmp"
         chown -R "$uid:$uid" "$1" "$1.home"
     fi
     # shellcheck disable=SC2086 # one word per target
     (
-        cd "$1" && umask "$2" && export TZ="$3" DEB_BUILD_OPTIONS="${5:-}" DEB_BUILD_PROFILES="${profiles:-}" &&
+        cd "$1" && umask 077 && export TZ=Etc/GMT-14 DEB_BUILD_OPTIONS='' DEB_BUILD_PROFILES=nocheck &&
             as_builder make $targets
     ) >"$1.log" 2>&1 ||
         { tail -n 30 "$1.log" >&2; abort "make $targets failed in $1"; }
@@ -101,8 +100,7 @@ case_name=build
 # without the tests, by the nocheck build profile alone (the option alone is
 # makefile.clang-package's), which must change nothing in it but leave the tests
 # unbuilt and unrun.
-profiles=nocheck
-build_packages "$second" 077 Etc/GMT-14 '2001-02-03 04:05:06' '' "$second_uid"
+build_second_copy "$second" "$second_uid"
 if [ "$kind" = linux ]; then
     case_name=nocheck-profile
     grep 'tests passed' "$second.log" && fail 'the nocheck profile ran the tests'
@@ -193,7 +191,7 @@ windows)
     zip_epoch=$(($(date -d "$changelog_date" +%s) + 1))
     TZ=UTC0 date -d "@$((zip_epoch - zip_epoch % 2))" '+%Y%m%d.%H%M%S' >"$scratch/expected-zip"
     zip_times "$(the_file "$first_copy/dist/copy_demo-*-win64.zip")" >"$scratch/times"
-    expect_bytes 'file times in the .zip without SOURCE_DATE_EPOCH' "$scratch/expected-zip" "$scratch/times"
+    expect_bytes 'file times in the .zip with SOURCE_DATE_EPOCH empty' "$scratch/expected-zip" "$scratch/times"
     echo '20010909.014640' >"$scratch/expected-zip"
     (cd "$first_copy/build/windows" &&
         SOURCE_DATE_EPOCH=1000000000 "$cpack" -G ZIP -B "$scratch/epoch" >/dev/null 2>&1)
