@@ -2,7 +2,7 @@
 # Every sentence the manual pages and the README say about behaviour, checked
 # against the programs. In the sections that describe behaviour
 # (copy_demo(1)'s DESCRIPTION, OUTPUT, EXIT STATUS and ENVIRONMENT, Pause(1)'s
-# DESCRIPTION and EXIT STATUS, the README's Output and its pause and exit
+# DESCRIPTION, OPTIONS and EXIT STATUS, the README's Output and its pause and exit
 # status) each sentence is followed in its source by the checks that back it:
 # in a manual page a comment line .\" checks: NAMES, in the README an HTML
 # comment <!-- checks: NAMES -->. A sentence reworded keeps its checks; a
@@ -32,6 +32,7 @@ copy_demo.1 OUTPUT
 copy_demo.1 EXIT STATUS
 copy_demo.1 ENVIRONMENT
 Pause.1 DESCRIPTION
+Pause.1 OPTIONS
 Pause.1 EXIT STATUS
 README.md Output
 README.md The pause and the exit status'
@@ -261,6 +262,33 @@ check() {
             env -i LC_ALL=tr_TR.UTF-8 "$pause" </dev/null >"$scratch/out"
             expect_bytes "Pause's output in Turkish" "$scratch/prompt" "$scratch/out"
         fi
+        ;;
+    pause-options)
+        # --help and --version answer at once, with a standard input that
+        # stays open (a pipe the test holds); any other argument is ignored,
+        # and it waits as without one.
+        mkfifo "$scratch/held-open"
+        exec 3<>"$scratch/held-open"
+        for option in --help --version; do
+            case_name=pause-options:$option
+            timeout 10 "$pause" "$option" <"$scratch/held-open" >"$scratch/$option.out"
+            expect_status 0 $?
+        done
+        exec 3>&-
+        version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$source_dir/CMakeLists.txt")
+        printf 'Pause (copy_demo) %s\n' "$version" >"$scratch/expected"
+        expect_bytes "Pause --version's output" "$scratch/expected" "$scratch/--version.out"
+        head -n 1 "$scratch/--help.out" >"$scratch/out"
+        echo 'Usage: Pause [--help | --version]' >"$scratch/expected"
+        expect_bytes "Pause --help's first line" "$scratch/expected" "$scratch/out"
+        grep -q 'man Pause' "$scratch/--help.out" || fail 'Pause --help names no manual'
+        case_name=pause-options:other
+        printf 'ab' | { "$pause" -x --helpx >"$scratch/out"; echo $? >"$scratch/status"; cat >"$scratch/rest"; }
+        expect_status 0 "$(cat "$scratch/status")"
+        expect_bytes "Pause's output with other arguments" "$scratch/prompt" "$scratch/out"
+        printf 'b' >"$scratch/expected"
+        expect_bytes 'the input left' "$scratch/expected" "$scratch/rest"
+        fact 0
         ;;
     pause-signals)
         # Waiting on a pipe held open, each signal ends it by that signal.

@@ -14,11 +14,15 @@
 // are handled alike: the settings are put back, and a signal that ends it
 // ends it by that same signal. The signal handlers only note what came and
 // wake the wait through a pipe; the main loop acts.
+//
+// Asked --help or --version, it answers at once instead; any other argument
+// is ignored, as the Windows console's pause ignores its own.
 
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -469,10 +473,57 @@ private:
     }
 };
 
+// What --help and --version write.
+constexpr std::string_view usage =
+    "Usage: Pause [--help | --version]\n"
+    "Writes \"Press any key to continue . . . \", waits for one key, then ends\n"
+    "the line: a stand-in for the Windows console's pause command.\n"
+    "\n"
+    "On a terminal it waits for one key press, without echo and without Enter;\n"
+    "Ctrl-C, Ctrl-\\ and Ctrl-Z act as they would without it, the terminal's\n"
+    "settings put back first. Off a terminal it reads one byte, and returns at\n"
+    "the end of input. Whatever comes after the key is left for the shell.\n"
+    "\n"
+    "Exit status: 0 after a key, a byte or the end of input; ended by a signal,\n"
+    "it dies of that signal. Other arguments are ignored.\n"
+    "\n"
+    "Full documentation: man Pause\n";
+constexpr std::string_view version = "Pause (copy_demo) " COPY_DEMO_VERSION "\n";
+
+// Writes an answer to --help or --version, and ends: 0, or 1 where the
+// answer could not be written.
+[[noreturn]] void answer(std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            constexpr std::string_view failed = "Pause: error writing to standard output\n";
+            [[maybe_unused]] const ssize_t said =
+                write(STDERR_FILENO, failed.data(), failed.size());
+            std::exit(EXIT_FAILURE);
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    std::exit(EXIT_SUCCESS);
+}
+
 } // namespace
 
-int main()
+int main(int argc, const char* const argv[])
 {
+    if (argc > 1) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): the runtime's argv
+        const std::string_view option = argv[1];
+        if (option == "--help") {
+            answer(usage);
+        }
+        if (option == "--version") {
+            answer(version);
+        }
+    }
     Pause pause;
     return pause.run();
 }
