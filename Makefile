@@ -33,7 +33,7 @@ DIST_DIR := dist
 # The checks below are recursive makes of their own; their folder names add nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure configure-tests build run test check release-test install package \
+.PHONY: all configure configure-tests build run test check release-test install uninstall package \
         clang-test sanitize memcheck hardened lint windows-test windows-package check-dist \
         screenshot clean
 
@@ -127,6 +127,12 @@ check-dist:
 # configured otherwise); INSTALL_FLAGS=--prefix=DIR installs elsewhere.
 install: build
 	$(CMAKE) --install $(RELEASE_DIR) --strip $(INSTALL_FLAGS)
+
+# Undoes make install (give it the same DESTDIR): removes what its record
+# (install_manifest.txt, which cmake --install writes) lists, naming each
+# file, and the record.
+uninstall:
+	@sh tools/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
 
 # Debian's build flags (dpkg-buildflags, all hardening on), for the hardened
 # checks. CMake reads no CPPFLAGS: they join the compilers' flags.

@@ -3,8 +3,8 @@
 # by its name with the install's bin folder on PATH, pauses as under make run.
 # Installs into a prefix whose path holds a space, and with DESTDIR, under
 # umask 077: the folders it makes are rwxr-xr-x all the same, and a folder
-# that was there before keeps its mode. Leaves the build folder's install
-# manifest alone.
+# that was there before keeps its mode; then uninstalls it. Leaves the build
+# folder's install manifest alone.
 # Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON NM PYTHON3
 set -u
 cmake=$1
@@ -74,6 +74,29 @@ check_install '' "$scratch/my prefix" on-terminal
 
 case_name=destdir
 check_install "$scratch/stage dir" /usr/local
+
+# Undone as make uninstall undoes it, with the same DESTDIR: each file named
+# as it goes (the manifest's last line has no line end), the project's own
+# folders with them, the folders it shares with others (bin, man1) left, and
+# the manifest last.
+case_name=uninstall
+tree="$scratch/stage dir/usr/local"
+DESTDIR="$scratch/stage dir" sh "$test_dir/../tools/uninstall.sh" "$scratch/install_manifest.txt" \
+    >"$scratch/uninstall.out" 2>&1
+expect_status 0 $?
+{
+    sed "s|^|removed $tree/|" "$scratch/files"
+    printf 'removed %s/\n' "$tree/share/doc/copy-demo/examples" "$tree/share/doc/copy-demo"
+} | LC_ALL=C sort >"$scratch/expected"
+LC_ALL=C sort "$scratch/uninstall.out" >"$scratch/said"
+expect_bytes 'what uninstall says' "$scratch/expected" "$scratch/said"
+find "$scratch/stage dir" ! -type d >"$scratch/left"
+[ -s "$scratch/left" ] && fail "files left: $(cat "$scratch/left")"
+[ -d "$tree/bin" ] && [ -d "$tree/share/man/man1" ] || fail 'a shared folder was removed'
+[ ! -e "$scratch/install_manifest.txt" ] || fail 'the manifest is still there'
+sh "$test_dir/../tools/uninstall.sh" "$scratch/install_manifest.txt" 2>"$scratch/again.err"
+expect_status 1 $?
+grep -q 'nothing removed' "$scratch/again.err" || fail "uninstalled twice, it says: $(cat "$scratch/again.err")"
 
 case_name=build-folder-untouched
 if [ -e "$scratch/manifest-before" ]; then

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Tests of the Makefile, in a copy of the source, run from another folder with
 # make -C as a user might: make run builds the program and runs it with the
-# stand-in on PATH, so that it pauses; make package with clang as the
+# stand-in on PATH, so that it pauses, and make uninstall removes what make
+# install put in; make package with clang as the
 # compiler makes the Linux packages; make clean removes build/, where every
 # preset builds, and dist/, and nothing else; a tool installed after the
 # first configure is found by the next make test; make check runs every
@@ -41,6 +42,17 @@ run)
     for page in copy_demo.1 Pause.1; do
         [ -f "$copy/build/release/man/$page" ] || fail "make run made no build/release/man/$page"
     done
+    # make install into a folder of the user's, then make uninstall: no file left.
+    case_name=install-then-uninstall
+    "$make" -C "$copy" install INSTALL_FLAGS="--prefix=$scratch/prefix" >"$scratch/install.log" 2>&1 ||
+        fail "make install: $(tail -n 5 "$scratch/install.log")"
+    [ -x "$scratch/prefix/bin/Pause" ] || fail 'make install put no bin/Pause in the prefix'
+    "$make" -C "$copy" uninstall >"$scratch/uninstall.log" 2>&1 ||
+        fail "make uninstall: $(tail -n 5 "$scratch/uninstall.log")"
+    grep -qx "removed $scratch/prefix/bin/Pause" "$scratch/uninstall.log" ||
+        fail "make uninstall does not say it removed bin/Pause: $(cat "$scratch/uninstall.log")"
+    find "$scratch/prefix" ! -type d >"$scratch/left"
+    [ -s "$scratch/left" ] && fail "files left after make uninstall: $(cat "$scratch/left")"
     ;;
 clang-package)
     # A packager's compiler: with clang, make package makes both Linux packages,

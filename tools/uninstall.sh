@@ -1,0 +1,46 @@
+#!/bin/sh
+# Undoes an install: removes each file that the install's manifest lists,
+# saying so, then the folders named after the project (doc/copy-demo and
+# those in it) where that leaves them empty, and last the manifest. Other
+# folders stay, empty or not: an install shares bin and man1 with others.
+# The manifest is as cmake --install writes it: a path a line, the prefix
+# included, the last line without a line end; DESTDIR, as the install read
+# it from the environment, goes before each path.
+# Usage: tools/uninstall.sh MANIFEST
+set -eu
+manifest=$1
+
+if [ ! -f "$manifest" ]; then
+    echo "No install is recorded in $manifest: nothing removed." >&2
+    exit 1
+fi
+
+# Folders to try once the files are gone, deepest first.
+project_folders=
+while IFS= read -r file || [ -n "$file" ]; do
+    [ -n "$file" ] || continue
+    file=${DESTDIR:-}$file
+    if [ -e "$file" ] || [ -L "$file" ]; then
+        rm -f -- "$file"
+        echo "removed $file"
+    else
+        echo "already gone: $file"
+    fi
+    folder=${file%/*}
+    while :; do
+        case $folder in
+        */copy-demo | */copy-demo/*) project_folders="$folder
+$project_folders" ;;
+        *) break ;;
+        esac
+        folder=${folder%/*}
+    done
+done <"$manifest"
+
+printf '%s\n' "$project_folders" | awk 'NF && !seen[$0]++ { print length($0) "\t" $0 }' |
+    sort -rn | cut -f 2- | while IFS= read -r folder; do
+    if [ -d "$folder" ] && rmdir -- "$folder" 2>/dev/null; then
+        echo "removed $folder/"
+    fi
+done
+rm -f -- "$manifest"
