@@ -10,8 +10,10 @@
 # make package gathers the packages the tests made, in place of their other
 # versions; a new build folder is made for the generator CMAKE_GENERATOR
 # names (else Ninja, where found), and keeps it; make test leaves the source
-# as it was. Each CASE (run, clang-package, clean, tool-found-later,
-# check-goes-on, package-from-tests, generator, source-untouched) is a test
+# as it was; the files of a checkout another user owns are listed without
+# Git reading its configuration. Each CASE (run, clang-package, clean,
+# tool-found-later, check-goes-on, package-from-tests, generator,
+# source-untouched, foreign-checkout) is a test
 # of its own, so that CTest shows how far they have come.
 # Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
@@ -190,6 +192,26 @@ source-untouched)
     expect_status 0 $?
     sh "$copy/tools/project_files.sh" >"$scratch/after"
     expect_bytes "the source's files after make test" "$scratch/before" "$scratch/after"
+    ;;
+foreign-checkout)
+    # Root lists the files of a checkout that another user owns, as when
+    # building it: Git's ownership check stays on, so the checkout's own
+    # configuration, whose core.fsmonitor would run a command, is not read,
+    # and the files are listed as in a copy.
+    case_name=foreign-checkout
+    if [ "$(id -u)" -ne 0 ]; then
+        left_out "$case_name" 'only root can read a checkout that another user owns'
+    else
+        git -C "$copy" init -q && git -C "$copy" add -A &&
+            git -C "$copy" config core.fsmonitor "touch '$scratch/config-read'; false" ||
+            abort 'cannot make the checkout'
+        chown -R nobody "$copy"
+        (cd "$copy" && find . -path ./.git -prune -o ! -path . -print | LC_ALL=C sort) >"$scratch/expected"
+        sh "$copy/tools/project_files.sh" >"$scratch/listed"
+        expect_status 0 $?
+        [ ! -e "$scratch/config-read" ] || fail "the other user's Git configuration was read"
+        expect_bytes 'the files listed' "$scratch/expected" "$scratch/listed"
+    fi
     ;;
 *) abort "no case $only" ;;
 esac

@@ -6,13 +6,14 @@
 # Git knows: tracked, or new and not ignored (.gitignore keeps out build/,
 # dist/ and a user's CMakeUserPresets.json). Elsewhere (a copy, an unpacked
 # source package) they are the whole tree, its folders too, but the gathered
-# packages (dist) and build/, where the presets and the package build work.
+# packages (dist) and build/, where the presets and the package build work;
+# so too in a checkout that another user owns, which Git refuses to read
+# (its configuration could run commands: core.fsmonitor, say).
 # Usage: tools/project_files.sh
 set -eu
 cd "$(dirname "$0")/.."
-# Whoever owns the checkout, Git may read it here: it only lists files.
 git_here() {
-    git -c safe.directory='*' "$@" 2>/dev/null
+    git "$@" 2>/dev/null
 }
 if [ "$(git_here rev-parse --show-toplevel)" = "$(pwd -P)" ]; then
     # Git's new files are not ignored only by what .gitignore names: a build
