@@ -151,15 +151,19 @@ endif()
 #
 # A shell that a Debian release does not ship, where it is not installed,
 # makes no rows there rather than counting as a missing tool: yash is not in
-# Debian 13 (trixie). The release is read from /etc/debian_version: its
-# number, or testing's and unstable's name (forky/sid), the newest.
+# Debian 13 (trixie), though unstable has it again. The release is read from
+# /etc/debian_version (COPY_DEMO_DEBIAN_VERSION, where set, stands for it):
+# its number, or testing's and unstable's name (trixie/sid while 13 was
+# testing, forky/sid after).
 set(COPY_DEMO_OTHER_SHELLS "")
 set(shells_not_shipped "")
-if(EXISTS /etc/debian_version)
+if(DEFINED COPY_DEMO_DEBIAN_VERSION)
+    set(debian_version "${COPY_DEMO_DEBIAN_VERSION}")
+elseif(EXISTS /etc/debian_version)
     file(STRINGS /etc/debian_version debian_version LIMIT_COUNT 1)
-    if(NOT debian_version MATCHES "^([0-9]+)" OR CMAKE_MATCH_1 GREATER_EQUAL 13)
-        list(APPEND shells_not_shipped yash)
-    endif()
+endif()
+if(debian_version MATCHES "^(13([.].*)?|trixie/.*)$")
+    list(APPEND shells_not_shipped yash)
 endif()
 get_filename_component(system_sh /bin/sh REALPATH)
 foreach(shell dash bash busybox mksh ksh93 yash posh zsh)
@@ -218,11 +222,21 @@ else()
         "unshare cannot make a mount namespace here (root, or user namespaces, needed): ${unshare_said}")
 endif()
 
+# copy_demo_add_disabled_test(NAME LABELS): registers NAME, left out for want
+# of a tool, as a test that never runs (DISABLED), with its LABELS: a CTest
+# run that selects it lists it among the tests that did not run, so that a
+# build (a package's) shows what it left out, and a label filter leaves it
+# out of that list as it would leave out the test.
+function(copy_demo_add_disabled_test name labels)
+    add_test(NAME ${name} COMMAND ${COPY_DEMO_SH} -c "exit 1")
+    set_tests_properties(${name} PROPERTIES DISABLED TRUE LABELS "${labels}")
+endfunction()
+
 # copy_demo_add_test(NAME SCRIPT [NEEDS TOOL...] [LABELS LABEL...]
 #                    [READS_OUTPUT] [ARGS ARG...]):
 # registers test NAME, which runs the script SCRIPT (sh, or Python's .py)
 # from this folder with ARGS, if every TOOL was found; otherwise leaves it out
-# with a message naming the tool. READS_OUTPUT: the test compares the
+# with a message naming the tool, registered as disabled. READS_OUTPUT: the test compares the
 # program's output with its record, so it waits for the output test, and
 # CTest does not run it where that one failed (one diff says it all).
 # The labels in use:
@@ -244,6 +258,7 @@ function(copy_demo_add_test name script)
                 set(speed slow)
             endif()
             copy_demo_leave_out(${tool} ${name} ${speed} "${tool} not found; test ${name} left out")
+            copy_demo_add_disabled_test(${name} "${arg_LABELS}")
             return()
         endif()
     endforeach()

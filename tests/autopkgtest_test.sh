@@ -20,7 +20,7 @@ deb=$(echo "$2/dist/copy-demo_"*"_$(dpkg --print-architecture).deb")
 timeout 10 unshare --map-auto --map-root-user true 2>"$scratch/unshare.err"
 status=$?
 [ "$status" -eq 0 ] ||
-    skip "autopkgtest-virt-unshare needs unshare --map-auto: newuidmap (uidmap), and this user's range first in /etc/subuid and /etc/subgid (util-linux 2.38 reads only the first); unshare --map-auto ended with status $status: $(tr '\n' ' ' <"$scratch/unshare.err")"
+    skip "autopkgtest-virt-unshare needs unshare --map-auto: newuidmap (uidmap), and a range of subordinate ids for this user in /etc/subuid and /etc/subgid (for root, util-linux 2.38 takes the first line's, whoever it names); unshare --map-auto ended with status $status: $(tr '\n' ' ' <"$scratch/unshare.err")"
 
 # As a user that is not root, mmdebstrap and autopkgtest unpack the root as
 # the user's subordinate ids, which the scratch folder (mode 700, perhaps in

@@ -10,7 +10,7 @@ cases='default-is-static-release lower-case-release debug-is-dynamic sanitizers-
        sanitizers-with-static without-test-tools without-unshare require-all-tests version-bump-tgz
        version-bump-deb multi-config-is-dynamic mingw-sanitizers version-bump-zip
        mingw-without-wine mingw-without-display in-tree-build-folder terminal-cases
-       other-python-first system-python-first'
+       other-python-first system-python-first shells-by-release'
 if [ "$1" = --list ]; then
     # shellcheck disable=SC2086 # one case per word
     printf '%s\n' $cases
@@ -62,12 +62,21 @@ expect_log() {
     grep -qF "$1" "$log" || fail "no '$1' in the configure's output"
 }
 
-# expect_tests NAME...: the configured tests are exactly these.
+# expect_tests NAME...: the configured tests that can run are exactly these
+# (those left out for want of a tool are registered disabled).
 expect_tests() {
     : >"$scratch/expected-tests"
     [ $# -eq 0 ] || printf '%s\n' "$@" >"$scratch/expected-tests"
-    (cd "$build" && "$ctest" -N) | sed -n 's/^ *Test *#[0-9]*: //p' >"$scratch/tests"
+    (cd "$build" && "$ctest" -N) | sed -n 's/^ *Test *#[0-9]*: //p' | grep -v ' (Disabled)$' >"$scratch/tests"
     expect_bytes 'registered tests' "$scratch/expected-tests" "$scratch/tests"
+}
+
+# expect_disabled NAME...: the configured tests left out, disabled, are exactly these.
+expect_disabled() {
+    printf '%s\n' "$@" | LC_ALL=C sort >"$scratch/expected-disabled"
+    (cd "$build" && "$ctest" -N) | sed -n 's/^ *Test *#[0-9]*: \(.*\) (Disabled)$/\1/p' |
+        LC_ALL=C sort >"$scratch/disabled"
+    expect_bytes 'tests registered disabled' "$scratch/expected-disabled" "$scratch/disabled"
 }
 
 # configure_native ON_PATH ARGUMENT...: the same, with the build's own
@@ -132,12 +141,15 @@ without-test-tools)
     expect_log 'copy_demo: lintian not found; test package.deb left out'
     set -- output output_places copy_demo testlib manual try_it docs_output release_tag readme_compile changelog.date changelog.command
     set -- "$@" ci_run makefile.run makefile.clang-package makefile.clean makefile.tool-found-later makefile.check-goes-on
-    set -- "$@" makefile.package-from-tests makefile.generator makefile.source-untouched
+    set -- "$@" makefile.package-from-tests makefile.generator makefile.source-untouched makefile.foreign-checkout
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done
     expect_tests "$@" make-package.linux make-package.windows make-package.arm64 \
         package.tgz reproducible.linux reproducible.windows reproducible.arm64
+    expect_disabled pause_stand_in terminal install claims release_workflow startup_cost \
+        release_packages release_flow.release release_flow.local-build \
+        package.deb package.arm64 package.autopkgtest
     # make test ends by naming the quick ones, by the package each lacks,
     # and the one line that installs them.
     sh "$source_dir/tools/not_run.sh" quick "$build" >"$scratch/not-run"
@@ -195,6 +207,20 @@ system-python-first)
         grep -o '[^ "]*/python3' >"$scratch/pythons"
     printf '%s\n' /usr/bin/python3 /usr/bin/python3 >"$scratch/expected"
     expect_bytes 'the python3 of the tests that need Python' "$scratch/expected" "$scratch/pythons"
+    ;;
+shells-by-release)
+    # Without yash: Debian 13 ships none, so none is asked for there;
+    # unstable does, so there it is a tool missing, as elsewhere.
+    make_bare_path no-yash yash
+    for release in 13.2 forky/sid; do
+        case_name=shells-by-release.${release%%/*}
+        configure_native no-yash -DCOPY_DEMO_DEBIAN_VERSION="$release"
+        expect_status 0 $?
+        case $release in
+        13* | trixie/*) expect_log "Debian $release has no yash; no terminal tests under it" ;;
+        *) expect_log 'copy_demo: yash not found; the terminal tests under it left out' ;;
+        esac
+    done
     ;;
 without-unshare)
     # Without a mount namespace no other shell can be the program's /bin/sh:
