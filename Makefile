@@ -33,36 +33,51 @@ DIST_DIR := dist
 # The checks below are recursive makes of their own; their folder names add nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure configure-tests build run test check release-test install uninstall package \
+.PHONY: all configure configure-tests configure-all-tests build run test check release-test install uninstall package \
         clang-test sanitize memcheck hardened lint windows-test windows-package check-dist \
         screenshot clean
 
 all: build
 
-# configure_preset PRESET: configures build/PRESET. A new folder is made for
+# configure_preset PRESET[,OPTIONS]: configures build/PRESET, with CMake's
+# OPTIONS. A new folder is made for
 # Ninja where it is installed, unless CMAKE_GENERATOR names a generator: Ninja
 # configures and builds faster than Make (0.4 s less in a fresh make test, on
 # the 2-core machine CONTRIBUTING.md names). A folder keeps its generator.
+# A folder whose configure never finished (a mistake in CMakeLists.txt, no
+# compiler) holds a cache but no build file: it is configured afresh, its
+# cache dropped (--fresh), so that once the cause is mended the next make
+# run, test or check goes on, with either generator.
 ninja_if_found := $(if $(CMAKE_GENERATOR),,$(if $(shell command -v ninja),-G Ninja))
-configure_preset = $(CMAKE) --preset $(1) \
-    $(if $(wildcard build/$(1)/CMakeCache.txt),,$(ninja_if_found)) $(CMAKE_FLAGS)
+configured = $(or $(wildcard build/$(1)/build.ninja),$(wildcard build/$(1)/Makefile))
+configure_preset = { $(CMAKE) --preset $(1) $(2) \
+    $(if $(call configured,$(1)),,$(if $(wildcard build/$(1)/CMakeCache.txt),--fresh) $(ninja_if_found)) \
+    $(CMAKE_FLAGS) || { echo 'The configure of build/$(1) failed: mend what CMake says above,' \
+    'then run make again; it configures afresh.' >&2; exit 1; }; }
 
 # Configures the release preset's folder when it is new, or when CMAKE_FLAGS
 # asks for settings. Otherwise the build itself re-runs CMake if the project
 # changed, so an up-to-date `make run` shows the program's output, not CMake's.
-must_configure := $(or $(strip $(CMAKE_FLAGS)),$(if $(wildcard $(RELEASE_DIR)/CMakeCache.txt),,new))
+# It says only warnings and errors: the tests it leaves out are make test's
+# to tell, not make run's.
+must_configure := $(or $(strip $(CMAKE_FLAGS)),$(if $(call configured,release),,new))
 configure:
 ifneq ($(must_configure),)
-	$(call configure_preset,release)
+	$(call configure_preset,release,--log-level=WARNING)
 endif
 
-# make test and make check configure again, too, where the last configure left
-# tests out for want of a tool (its record, tests/left-out, is not empty):
-# CMake looks anew for each tool it did not find, so one installed since is
-# found and its tests run.
-tools_were_missing := $(shell test -s $(RELEASE_DIR)/tests/left-out && echo yes)
+# make test and make release-test configure again, too, where the last
+# configure left out tests that they would run for want of a tool (its
+# record, tests/left-out, names them; make test runs no slow one): CMake
+# looks anew for each tool it did not find, so one installed since is found
+# and its tests run.
+tools_missing_for = $(shell grep -qs '$(1)' $(RELEASE_DIR)/tests/left-out && echo yes)
 configure-tests:
-ifneq ($(or $(must_configure),$(tools_were_missing)),)
+ifneq ($(or $(must_configure),$(call tools_missing_for,quick$$)),)
+	$(call configure_preset,release)
+endif
+configure-all-tests:
+ifneq ($(or $(must_configure),$(call tools_missing_for,.)),)
 	$(call configure_preset,release)
 endif
 
@@ -83,9 +98,12 @@ test: configure-tests
 	$(call with_not_run,$(RELEASE_DIR),quick,$(CTEST) --preset release --parallel $(TEST_JOBS) --label-exclude slow $(CTEST_FLAGS))
 
 # with_not_run BUILD_DIR,quick|all,COMMAND: runs COMMAND, a CTest run in
-# BUILD_DIR, then says what did not run and why (CTest counts only what it
-# ran), and ends as COMMAND did. Within make check, only its end says it.
-with_not_run = (status=0; $(3) || status=$$?; \
+# BUILD_DIR, its output kept in BUILD_DIR/ctest-run.log too (CTest's own
+# --output-log), then says what did not run and why (CTest counts only what
+# it ran), and ends as COMMAND did. The skip notes of earlier runs go first,
+# so that only this run's are told. Within make check, only its end says it.
+with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log; status=0; \
+    $(3) --output-log $(1)/ctest-run.log || status=$$?; \
     $(if $(IN_CHECK),,sh tools/not_run.sh $(2) $(1);) exit $$status)
 
 # Everything CI checks, each test that does not depend on the build once: all
@@ -93,26 +111,36 @@ with_not_run = (status=0; $(3) || status=$$?; \
 # the tests of the program built with clang++, with the sanitizers and with
 # Debian's hardening flags (the quick ones); memcheck; the linters; the
 # Windows build under Wine; and the packages in dist/, those the release
-# tests made and checked (built once). Every stage runs, even after one has
-# failed; the end names those that failed, and what did not run.
+# tests made and checked (built once), gathered only where no stage before
+# has failed: dist/ is emptied first, so that it never holds a package of a
+# tree whose tests failed. Every other stage runs, even after one has
+# failed; the end names what did not run, the tests that failed, as CTest
+# listed them, and the stages that failed.
 check_stages := release-test clang-test sanitize hardened memcheck lint windows-test \
     package windows-package check-dist
 check:
-	@rm -rf $(tested_packages); failed=; for stage in $(check_stages); do \
+	@rm -rf $(tested_packages) $(DIST_DIR) build/*/tests/skipped build/*/ctest-run.log; \
+	failed=; for stage in $(check_stages); do \
 	    echo "make check: $$stage"; \
 	    case $$stage in \
 	    clang-test|sanitize|hardened) \
 	        $(MAKE) $$stage IN_CHECK=yes CTEST_FLAGS="--label-exclude 'slow|independent'" ;; \
-	    package|windows-package) $(MAKE) $$stage IN_CHECK=yes FROM_TESTS=yes ;; \
+	    package|windows-package) \
+	        if [ -n "$$failed" ]; then \
+	            echo "make check: $$stage not run: no package is gathered after a failed stage"; \
+	            continue; \
+	        fi; \
+	        $(MAKE) $$stage IN_CHECK=yes FROM_TESTS=yes ;; \
 	    *) $(MAKE) $$stage IN_CHECK=yes ;; \
 	    esac || failed="$$failed $$stage"; \
 	done; \
 	sh tools/not_run.sh all build/*; \
+	sh tools/failed_tests.sh build/*; \
 	if [ -n "$$failed" ]; then echo "make check failed at:$$failed" >&2; exit 1; fi; \
 	echo 'make check passed: every stage.'
 
 # All tests of the release build, the slow ones too.
-release-test: configure-tests
+release-test: configure-all-tests
 	$(build_release)
 	$(call with_not_run,$(RELEASE_DIR),all,$(CTEST) --preset release --parallel $(SLOW_TEST_JOBS) $(CTEST_FLAGS))
 

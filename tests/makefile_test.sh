@@ -6,14 +6,16 @@
 # compiler makes the Linux packages; make clean removes build/, where every
 # preset builds, and dist/, and nothing else; a tool installed after the
 # first configure is found by the next make test; make check runs every
-# stage after one fails, and its end names the failed one; with FROM_TESTS,
+# stage after one fails, and its end names the failed ones and tests, with
+# no package gathered; a failed first configure, once mended, strands
+# nobody; with FROM_TESTS,
 # make package gathers the packages the tests made, in place of their other
 # versions; a new build folder is made for the generator CMAKE_GENERATOR
 # names (else Ninja, where found), and keeps it; make test leaves the source
 # as it was; the files of a checkout another user owns are listed without
 # Git reading its configuration. Each CASE (run, clang-package, clean,
-# tool-found-later, check-goes-on, package-from-tests, generator,
-# source-untouched, foreign-checkout) is a test
+# tool-found-later, check-goes-on, configure-failed, package-from-tests,
+# generator, source-untouched, foreign-checkout) is a test
 # of its own, so that CTest shows how far they have come.
 # Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
@@ -139,6 +141,51 @@ check-goes-on)
     [ ! -e "$copy/build" ] || fail 'the stage after the failed one did not run'
     grep -qx 'make check failed at: check-dist' "$scratch/err" ||
         fail "make check's end does not name the failed stage: $(cat "$scratch/err")"
+    # A quick test failing (one character of the record changed): make check
+    # fails, its end names the test as CTest listed it and every failed stage,
+    # and gathers no package; dist/, which held one, holds none.
+    case_name=check-test-fails
+    rm -rf "$copy/build"
+    mkdir -p "$copy/dist"
+    echo older >"$copy/dist/copy_demo-0.9.0-Linux-x86_64.tar.gz"
+    sed -i '1s/11/12/' "$copy/tests/expected_output.txt"
+    # ($$: make's own $.)
+    "$make" -C "$copy" check check_stages='release-test package check-dist' \
+        CTEST_FLAGS="-R '^output\$\$'" >"$scratch/out" 2>&1
+    status=$?
+    [ "$status" -ne 0 ] || fail 'make check ended 0 with a test failing'
+    tail -n 6 "$scratch/out" >"$scratch/end"
+    grep -q "^  build/release: output (Failed)\$" "$scratch/end" ||
+        fail "make check's end does not name the failed test: $(cat "$scratch/end")"
+    grep -qx 'make check failed at: release-test check-dist' "$scratch/end" ||
+        fail "make check's end does not name every failed stage: $(cat "$scratch/end")"
+    grep -qx 'make check: package not run: no package is gathered after a failed stage' "$scratch/out" ||
+        fail 'make check did not say it gathered no package'
+    [ ! -e "$copy/dist" ] || fail "dist/ holds: $(ls "$copy/dist")"
+    ;;
+configure-failed)
+    # A first configure that failed (a mistake in CMakeLists.txt) says what
+    # to do; once it is mended, make run goes on, with either generator.
+    cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
+    cp "$copy/CMakeLists.txt" "$scratch/CMakeLists.txt"
+    for generator in Ninja 'Unix Makefiles'; do
+        case_name="configure-failed.$generator"
+        if [ "$generator" = Ninja ] && ! command -v ninja >/dev/null; then
+            left_out "$case_name" 'ninja not found'
+            continue
+        fi
+        rm -rf "$copy/build"
+        echo 'message(FATAL_ERROR "a mistake")' >>"$copy/CMakeLists.txt"
+        CMAKE_GENERATOR=$generator "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1
+        [ $? -ne 0 ] || fail 'make run passed with a mistake in CMakeLists.txt'
+        grep -q 'failed: mend what CMake says above' "$scratch/out" ||
+            fail "the failed configure says not what to do: $(tail -n 5 "$scratch/out")"
+        cp "$scratch/CMakeLists.txt" "$copy/CMakeLists.txt"
+        CMAKE_GENERATOR=$generator "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1
+        expect_status 0 $?
+        after_the_build "$scratch/out" >"$scratch/shown"
+        expect_output 'what make run shows once mended' "$scratch/expected" "$scratch/shown"
+    done
     ;;
 package-from-tests)
     # Stand-ins for the packages make-package.linux made; in dist/, an older

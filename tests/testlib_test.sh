@@ -9,6 +9,8 @@
 # killed run left there, and removed at its end; a killed run leaves no
 # temporary file outside it. A skip (here and in testlib.py) notes its reason
 # beside the scratch folders, and the test's next run takes the note away.
+# What make test and make check say at their end (tools/not_run.sh and
+# tools/failed_tests.sh) is read from build folders of this test's own.
 # Usage: testlib_test.sh [PYTHON]
 set -u
 # shellcheck source=testlib.sh
@@ -196,5 +198,42 @@ c++ -O2 -c "$scratch/a.cpp" -o "$scratch/a.o"'
 else
     left_out "$case_name" 'c++ not found'
 fi
+
+# The end of make test and make check, on build folders of their own: every
+# folder's skip notes and left-out tests, a folder without either (sorting
+# first) no stop; the slow ones only for a whole run; the failed tests, as
+# CTest listed them in each folder's ctest-run.log.
+case_name=end-of-run
+tools=$test_dir/../tools
+mkdir -p "$scratch/builds/a-none" "$scratch/builds/b-some/tests/skipped"
+echo 'package.deb: dpkg installs as root only' >"$scratch/builds/b-some/tests/skipped/package.deb"
+printf 'valgrind\tstartup_cost\tquick\nyash\tthe terminal tests under yash\tslow\n' \
+    >"$scratch/builds/b-some/tests/left-out"
+printf 'The following tests FAILED:\n\t  1 - output (Failed)\n\t 12 - install (Timeout)\nErrors while running CTest\n' \
+    >"$scratch/builds/b-some/ctest-run.log"
+for speed in all quick; do
+    sh "$tools/not_run.sh" "$speed" "$scratch/builds/a-none" "$scratch/builds/b-some" >"$scratch/said" 2>&1
+    {
+        echo 'Not everything ran here.'
+        echo 'Skipped, or with cases left out, and why:'
+        echo '  package.deb: dpkg installs as root only'
+        echo 'Left out for want of a tool, by the Debian package that brings it:'
+        echo '  valgrind: startup_cost'
+        if [ "$speed" = all ]; then
+            echo '  yash: the terminal tests under yash'
+            echo 'To run those too, install them (as root): apt-get install valgrind yash'
+        else
+            echo 'To run those too, install them (as root): apt-get install valgrind'
+        fi
+    } >"$scratch/expected"
+    expect_bytes "not_run.sh $speed" "$scratch/expected" "$scratch/said"
+done
+sh "$tools/not_run.sh" all "$scratch/builds/a-none" >"$scratch/said" 2>&1
+echo 'Nothing was left out for want of a tool, and no test skipped.' >"$scratch/expected"
+expect_bytes 'not_run.sh where all ran' "$scratch/expected" "$scratch/said"
+sh "$tools/failed_tests.sh" "$scratch/builds/a-none" "$scratch/builds/b-some" >"$scratch/said" 2>&1
+printf 'Tests that failed:\n  %s: output (Failed)\n  %s: install (Timeout)\n' \
+    "$scratch/builds/b-some" "$scratch/builds/b-some" >"$scratch/expected"
+expect_bytes 'failed_tests.sh' "$scratch/expected" "$scratch/said"
 
 own_finish

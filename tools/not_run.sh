@@ -18,9 +18,10 @@ for build in "$@"; do
 done
 
 # Each line once, in the order the builds and their configures give.
-notes=$(for build in "$@"; do cat "$build"/tests/skipped/* 2>/dev/null; done | awk '!seen[$0]++')
+# (A build folder without notes is no error: set -e holds in the subshell.)
+notes=$(for build in "$@"; do cat "$build"/tests/skipped/* 2>/dev/null || :; done | awk '!seen[$0]++')
 # Lines of the records: PACKAGES<TAB>WHAT<TAB>quick|slow.
-left_out=$(for build in "$@"; do cat "$build/tests/left-out" 2>/dev/null; done |
+left_out=$(for build in "$@"; do cat "$build/tests/left-out" 2>/dev/null || :; done |
     awk -F '\t' -v speed="$speed" '(speed == "all" || $3 != "slow") && !seen[$0]++')
 
 if [ -z "$notes$left_out" ]; then
