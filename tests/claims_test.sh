@@ -307,10 +307,13 @@ check() {
         done
         ;;
     pause-pipe)
+        # A pipe whose every reader has gone before Pause starts: opened for
+        # reading and writing (which does not wait for a reader), then for
+        # writing, then the reading end closed.
         mkfifo "$scratch/gone"
-        (: <"$scratch/gone") &
-        "$exit_reason" "$scratch/end" "$pause" </dev/null >"$scratch/gone"
-        wait
+        exec 4<>"$scratch/gone" 5>"$scratch/gone" 4<&-
+        "$exit_reason" "$scratch/end" "$pause" </dev/null >&5
+        exec 5>&-
         ended SIGPIPE
         ;;
     windows)
