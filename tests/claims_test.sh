@@ -282,7 +282,7 @@ check() {
         echo 'Usage: Pause [--help | --version]' >"$scratch/expected"
         expect_bytes "Pause --help's first line" "$scratch/expected" "$scratch/out"
         grep -q 'man Pause' "$scratch/--help.out" || fail 'Pause --help names no manual'
-        case_name=pause-options:other
+        case_name='pause-options:other'
         printf 'ab' | { "$pause" -x --helpx >"$scratch/out"; echo $? >"$scratch/status"; cat >"$scratch/rest"; }
         expect_status 0 "$(cat "$scratch/status")"
         expect_bytes "Pause's output with other arguments" "$scratch/prompt" "$scratch/out"
@@ -311,6 +311,7 @@ check() {
         # reading and writing (which does not wait for a reader), then for
         # writing, then the reading end closed.
         mkfifo "$scratch/gone"
+        # shellcheck disable=SC2094 # both ends of the FIFO, on purpose
         exec 4<>"$scratch/gone" 5>"$scratch/gone" 4<&-
         "$exit_reason" "$scratch/end" "$pause" </dev/null >&5
         exec 5>&-

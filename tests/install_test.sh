@@ -92,7 +92,9 @@ LC_ALL=C sort "$scratch/uninstall.out" >"$scratch/said"
 expect_bytes 'what uninstall says' "$scratch/expected" "$scratch/said"
 find "$scratch/stage dir" ! -type d >"$scratch/left"
 [ -s "$scratch/left" ] && fail "files left: $(cat "$scratch/left")"
-[ -d "$tree/bin" ] && [ -d "$tree/share/man/man1" ] || fail 'a shared folder was removed'
+for shared in bin share/man/man1; do
+    [ -d "$tree/$shared" ] || fail "the shared folder $shared was removed"
+done
 [ ! -e "$scratch/install_manifest.txt" ] || fail 'the manifest is still there'
 sh "$test_dir/../tools/uninstall.sh" "$scratch/install_manifest.txt" 2>"$scratch/again.err"
 expect_status 1 $?

@@ -176,8 +176,9 @@ configure-failed)
         fi
         rm -rf "$copy/build"
         echo 'message(FATAL_ERROR "a mistake")' >>"$copy/CMakeLists.txt"
-        CMAKE_GENERATOR=$generator "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1
-        [ $? -ne 0 ] || fail 'make run passed with a mistake in CMakeLists.txt'
+        if CMAKE_GENERATOR=$generator "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1; then
+            fail 'make run passed with a mistake in CMakeLists.txt'
+        fi
         grep -q 'failed: mend what CMake says above' "$scratch/out" ||
             fail "the failed configure says not what to do: $(tail -n 5 "$scratch/out")"
         cp "$scratch/CMakeLists.txt" "$copy/CMakeLists.txt"
@@ -214,14 +215,14 @@ generator)
     # Make, as CMAKE_GENERATOR asks, though Ninja may be installed: make run
     # shows the program after Make's lines. The folder keeps its generator
     # when it is configured again, CMAKE_GENERATOR unset.
-    case_name=generator-asked
+    case_name='generator-asked'
     cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
     CMAKE_GENERATOR='Unix Makefiles' "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1
     expect_status 0 $?
     [ -f "$copy/build/release/Makefile" ] || fail 'build/release is not for Make'
     after_the_build "$scratch/out" >"$scratch/shown"
     expect_output 'what make run shows after the build' "$scratch/expected" "$scratch/shown"
-    case_name=generator-kept
+    case_name='generator-kept'
     env -u CMAKE_GENERATOR "$make" -C "$copy" configure CMAKE_FLAGS=-DCOPY_DEMO_TESTS=OFF >"$scratch/again" 2>&1 ||
         fail "configured again: $(tail -n 5 "$scratch/again")"
     ;;
@@ -249,9 +250,10 @@ foreign-checkout)
     if [ "$(id -u)" -ne 0 ]; then
         left_out "$case_name" 'only root can read a checkout that another user owns'
     else
-        git -C "$copy" init -q && git -C "$copy" add -A &&
-            git -C "$copy" config core.fsmonitor "touch '$scratch/config-read'; false" ||
+        if ! { git -C "$copy" init -q && git -C "$copy" add -A &&
+            git -C "$copy" config core.fsmonitor "touch '$scratch/config-read'; false"; }; then
             abort 'cannot make the checkout'
+        fi
         chown -R nobody "$copy"
         (cd "$copy" && find . -path ./.git -prune -o ! -path . -print | LC_ALL=C sort) >"$scratch/expected"
         sh "$copy/tools/project_files.sh" >"$scratch/listed"
