@@ -2,9 +2,13 @@
 # What .ci/run runs, with make and the system's tools replaced by stubs that
 # record their calls: CI must not be cut down unnoticed, and a step that
 # fails must fail it. Each rule below says what it protects.
-# Usage: ci_run_test.sh SOURCE_DIR
+# CASE: calls, what CI runs, in CI and outside it (quick: make test catches
+# a CI cut down); failures, each step failing in turn and the other ways
+# CI must fail (slow: .ci/run runs once for each).
+# Usage: ci_run_test.sh CASE SOURCE_DIR
 set -u
-source_dir=$1
+only=$1
+source_dir=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -105,6 +109,13 @@ expect_bytes 'what .ci/run runs with CI=true' "$scratch/expected" "$calls"
 # It ends with how long each step took.
 grep -qx '  *[0-9][0-9]* s  make run' "$scratch/out" || fail "no time of the last step in: $(tail -n 5 "$scratch/out")"
 
+# Outside CI, a test may be left out for want of a tool.
+case_name=outside-ci
+run_ci '' 5 make
+expect_status 0 "$status"
+grep -q REQUIRE_ALL_TESTS "$calls" && fail "every test required outside CI: $(cat "$calls")"
+[ "$only" = failures ] || finish
+
 # A step that fails fails CI, and nothing after it runs.
 step=1
 while read -r command; do
@@ -117,12 +128,6 @@ done <"$scratch/expected"
 case_name=failing-steps
 [ "$((step - 1))" -eq "$(wc -l <"$scratch/expected")" ] ||
     fail "$((step - 1)) steps made to fail, of $(wc -l <"$scratch/expected")"
-
-# Outside CI, a test may be left out for want of a tool.
-case_name=outside-ci
-run_ci '' 5 make
-expect_status 0 "$status"
-grep -q REQUIRE_ALL_TESTS "$calls" && fail "every test required outside CI: $(cat "$calls")"
 
 # The hosted CI runs each release in a job of its own: where .ci/run is told
 # of no other release, it makes no root of one.

@@ -11,15 +11,54 @@
 # sentence states of a status or a signal (each number, each SIG name) must
 # be what one of its checks saw the programs do, or fed them: a manual that
 # gives a wrong exit status fails here, naming the document.
+# With rules, only that last rule, on sentences and facts of its own.
 # Usage: claims_test.sh SOURCE_DIR MAN_DIR PROGRAM PAUSE EXIT_REASON
+#        claims_test.sh rules
 set -u
+# shellcheck source=testlib.sh
+. "$(dirname "$0")/testlib.sh"
+
+# unseen_values SENTENCES FACTS: each status or signal that a sentence
+# (DOCUMENT|NAMES|SENTENCE, a line each) states and none of its checks saw
+# (FACTS: CHECK VALUE, a line each), a line each, with its document. A
+# manual's section, as in Pause(1) or copy_demo.1, is part of a name, and so
+# is a number after a hyphen (UTF-8, x86-64).
+unseen_values() {
+    while IFS='|' read -r document names sentence; do
+        for stated in $(printf '%s\n' "$sentence" | sed 's/\([[:alnum:]_]\)([0-9])/\1/g; s/\.[0-9][[:alnum:].]*//g; s/\([[:alnum:]]\)-[0-9][0-9]*/\1/g' |
+            grep -oE '\<(SIG[A-Z]+[0-9]*|[0-9]+)\>' | sort -u); do
+            seen=no
+            for name in $names; do
+                grep -qxF "$name $stated" "$2" && seen=yes
+            done
+            [ "$seen" = yes ] ||
+                echo "$document: states $stated, which none of its checks ($names) saw: $sentence"
+        done
+    done <"$1"
+}
+
+if [ "$1" = rules ]; then
+    case_name=rules
+    cat >"$scratch/sentences" <<'EOF'
+Pause.1|pause-at-end|It exits 0 at end of input, as Pause(1) says on x86-64 in UTF-8.
+Pause.1|pause-at-end other|It exits 3, or dies of SIGPIPE.
+README.md|status-1|It ends 1, never 10.
+EOF
+    printf '%s\n' 'pause-at-end 0' 'other SIGPIPE' 'status-1 1' >"$scratch/facts"
+    unseen_values "$scratch/sentences" "$scratch/facts" >"$scratch/unseen"
+    cat >"$scratch/expected" <<'EOF'
+Pause.1: states 3, which none of its checks (pause-at-end other) saw: It exits 3, or dies of SIGPIPE.
+README.md: states 10, which none of its checks (status-1) saw: It ends 1, never 10.
+EOF
+    expect_bytes 'the values no check saw' "$scratch/expected" "$scratch/unseen"
+    finish
+fi
+
 source_dir=$1
 man_dir=$2
 program=$3
 pause=$4
 exit_reason=$5
-# shellcheck source=testlib.sh
-. "$(dirname "$0")/testlib.sh"
 
 cat "$test_dir/expected_output.txt" >"$scratch/lines"
 cat "$test_dir/expected_prompt.txt" >"$scratch/prompt"
@@ -346,19 +385,9 @@ while read -r name; do
 done <"$scratch/checks"
 
 # What each sentence states of a status or a signal, against the facts of
-# the checks it names. A manual's section, as in Pause(1) or copy_demo.1,
-# is part of a name, and so is a number after a hyphen (UTF-8, x86-64).
-while IFS='|' read -r document names sentence; do
-    case_name=$document
-    for stated in $(printf '%s\n' "$sentence" | sed 's/\([[:alnum:]_]\)([0-9])/\1/g; s/\.[0-9][[:alnum:].]*//g; s/\([[:alpha:]]\)-[0-9][0-9]*/\1/g' |
-        grep -oE '\<(SIG[A-Z]+[0-9]*|[0-9]+)\>' | sort -u); do
-        seen=no
-        for name in $names; do
-            grep -qxF "$name $stated" "$scratch/facts" && seen=yes
-        done
-        [ "$seen" = yes ] ||
-            fail "states $stated, which none of its checks ($names) saw: $sentence"
-    done
-done <"$scratch/sentences"
+# the checks it names.
+case_name=values
+unseen_values "$scratch/sentences" "$scratch/facts" >"$scratch/unseen"
+[ -s "$scratch/unseen" ] && fail "$(cat "$scratch/unseen")"
 
 finish

@@ -45,25 +45,45 @@ expect_bytes "the README this build made" "$scratch/expected" "$scratch/shown"
 # in the Try it blocks, against the record: each "holding N", "holds N",
 # "to N", "i = N", "constructor: N" or "Destructor: N" is a value the output
 # shows, and each "N lines" counts its lines.
+# stated_wrongly SOURCE RECORD: what the reader documents under SOURCE state
+# that RECORD does not show, a line each.
+stated_wrongly() {
+    grep -o '[0-9][0-9]*' "$2" | sort -u >"$scratch/values"
+    lines_word=$(number_word "$(wc -l <"$2")")
+    (
+        cd "$1" || exit 1
+        # shellcheck disable=SC2086 # a pattern to expand
+        set -- $reader_documents
+        grep -snowE "$value_phrase" "$@" |
+            while IFS=: read -r file line stated; do
+                grep -qx "${stated##* }" "$scratch/values" ||
+                    echo "$file:$line states ${stated##* }, a value the output, as tests/expected_output.txt records it, does not show"
+            done
+        LC_ALL=C grep -snowiE "$count_phrase" "$@" |
+            while IFS=: read -r file line stated; do
+                [ "$(echo "${stated%% *}" | LC_ALL=C tr '[:upper:]' '[:lower:]')" = "$lines_word" ] ||
+                    echo "$file:$line counts ${stated%% *} lines; tests/expected_output.txt records $lines_word"
+            done
+    )
+}
 case_name=values
-record=$test_dir/expected_output.txt
-grep -o '[0-9][0-9]*' "$record" | sort -u >"$scratch/values"
-lines_word=$(number_word "$(wc -l <"$record")")
-(
-    cd "$source_dir" || exit 1
-    # shellcheck disable=SC2086 # a pattern to expand
-    set -- $reader_documents
-    grep -nowE "$value_phrase" "$@" |
-        while IFS=: read -r file line stated; do
-            grep -qx "${stated##* }" "$scratch/values" ||
-                fail "$file:$line states ${stated##* }, a value the output, as tests/expected_output.txt records it, does not show"
-        done
-    LC_ALL=C grep -nowiE "$count_phrase" "$@" |
-        while IFS=: read -r file line stated; do
-            [ "$(echo "${stated%% *}" | LC_ALL=C tr '[:upper:]' '[:lower:]')" = "$lines_word" ] ||
-                fail "$file:$line counts ${stated%% *} lines; tests/expected_output.txt records $lines_word"
-        done
-)
+stated_wrongly "$source_dir" "$test_dir/expected_output.txt" >"$scratch/wrong"
+[ -s "$scratch/wrong" ] && fail "$(cat "$scratch/wrong")"
+
+# The rule's own check, on documents and a record of this test's own: a
+# value the record shows only within another (1 in 11), and a count of
+# lines that is not the record's.
+case_name=values-rule
+mkdir "$scratch/fixture"
+printf 'One arg constructor: 11\nCopyTest object with data member i = 77\n' >"$scratch/fixture/record"
+printf 'It shows two lines: the object holding 11,\nthen the copy set to 77.\nNot holding 1, nor in three lines.\n' \
+    >"$scratch/fixture/README.md"
+stated_wrongly "$scratch/fixture" "$scratch/fixture/record" >"$scratch/wrong"
+cat >"$scratch/expected" <<'EOF'
+README.md:3 states 1, a value the output, as tests/expected_output.txt records it, does not show
+README.md:3 counts three lines; tests/expected_output.txt records two
+EOF
+expect_bytes 'what the rule finds in the fixture' "$scratch/expected" "$scratch/wrong"
 
 # Each prompt the documents quote in their words (`Press any ...`, across
 # lines too) is one the records hold: the stand-in's, or Wine's.

@@ -101,6 +101,11 @@ def main():
         before = [i for i in steps_doing(release, check) if create and i < create[0]]
         print(f"{check}: " + ("runs before gh release create" if before
                               else "does not run before gh release create"))
+    # Nothing runs after the release is made: a step that failed there would
+    # fail the run with the release already published.
+    after = [release["steps"][i].get("name", i) for i in range(create[0] + 1, len(release["steps"]))] \
+        if create else []
+    print("steps after gh release create: " + (", ".join(map(str, after)) or "none"))
     for i in create + steps_doing(release, "check_release_tag.sh"):
         step = release["steps"][i]
         files = " ".join(w for w in str(step.get("run", "")).split() if w.startswith("dist/"))
