@@ -149,6 +149,9 @@ check-goes-on)
     mkdir -p "$copy/dist"
     echo older >"$copy/dist/copy_demo-0.9.0-Linux-x86_64.tar.gz"
     sed -i '1s/11/12/' "$copy/tests/expected_output.txt"
+    # Another build folder's record of a slow test left out: the end names it.
+    mkdir -p "$copy/build/other/tests"
+    printf 'yash\tthe terminal tests under yash\tslow\n' >"$copy/build/other/tests/left-out"
     # ($$: make's own $.)
     "$make" -C "$copy" check check_stages='release-test package check-dist' \
         CTEST_FLAGS="-R '^output\$\$'" >"$scratch/out" 2>&1
@@ -162,6 +165,16 @@ check-goes-on)
     grep -qx 'make check: package not run: no package is gathered after a failed stage' "$scratch/out" ||
         fail 'make check did not say it gathered no package'
     [ ! -e "$copy/dist" ] || fail "dist/ holds: $(ls "$copy/dist")"
+    grep -qx '  yash: the terminal tests under yash' "$scratch/out" ||
+        fail "make check's end does not name another build folder's slow test left out"
+    # A later make test names only what it ran: not a skip noted before.
+    case_name=later-test-names-its-own
+    sed -i '1s/12/11/' "$copy/tests/expected_output.txt"
+    mkdir -p "$copy/build/release/tests/skipped"
+    echo 'package.deb: noted by an earlier run' >"$copy/build/release/tests/skipped/package.deb"
+    "$make" -C "$copy" test CTEST_FLAGS="-R '^output\$\$'" >"$scratch/out" 2>&1
+    expect_status 0 $?
+    grep -q 'noted by an earlier run' "$scratch/out" && fail 'make test names a skip of an earlier run'
     ;;
 configure-failed)
     # A first configure that failed (a mistake in CMakeLists.txt) says what
