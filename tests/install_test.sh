@@ -73,15 +73,16 @@ case_name=prefix-with-space
 check_install '' "$scratch/my prefix" on-terminal
 
 case_name=destdir
-check_install "$scratch/stage dir" /usr/local
+check_install "$scratch/copy-demo/stage dir" /usr/local
 
 # Undone as make uninstall undoes it, with the same DESTDIR: each file named
 # as it goes (the manifest's last line has no line end), the project's own
 # folders with them, the folders it shares with others (bin, man1) left, and
-# the manifest last.
+# the manifest last. The stage's path holds a folder named as the project's
+# own, which is not one of them.
 case_name=uninstall
-tree="$scratch/stage dir/usr/local"
-DESTDIR="$scratch/stage dir" sh "$test_dir/../tools/uninstall.sh" "$scratch/install_manifest.txt" \
+tree="$scratch/copy-demo/stage dir/usr/local"
+DESTDIR="$scratch/copy-demo/stage dir" sh "$test_dir/../tools/uninstall.sh" "$scratch/install_manifest.txt" \
     >"$scratch/uninstall.out" 2>&1
 expect_status 0 $?
 {
@@ -90,7 +91,7 @@ expect_status 0 $?
 } | LC_ALL=C sort >"$scratch/expected"
 LC_ALL=C sort "$scratch/uninstall.out" >"$scratch/said"
 expect_bytes 'what uninstall says' "$scratch/expected" "$scratch/said"
-find "$scratch/stage dir" ! -type d >"$scratch/left"
+find "$scratch/copy-demo/stage dir" ! -type d >"$scratch/left"
 [ -s "$scratch/left" ] && fail "files left: $(cat "$scratch/left")"
 for shared in bin share/man/man1; do
     [ -d "$tree/$shared" ] || fail "the shared folder $shared was removed"

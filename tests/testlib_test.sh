@@ -209,8 +209,13 @@ mkdir -p "$scratch/builds/a-none" "$scratch/builds/b-some/tests/skipped"
 echo 'package.deb: dpkg installs as root only' >"$scratch/builds/b-some/tests/skipped/package.deb"
 printf 'valgrind\tstartup_cost\tquick\nyash\tthe terminal tests under yash\tslow\n' \
     >"$scratch/builds/b-some/tests/left-out"
-printf 'The following tests FAILED:\n\t  1 - output (Failed)\n\t 12 - install (Timeout)\nErrors while running CTest\n' \
-    >"$scratch/builds/b-some/ctest-run.log"
+# A failed test's output holds a summary of its own CTest run (a package's
+# build): only the run's own, the last, counts.
+{
+    printf 'The following tests FAILED:\n\t129 - manual (Failed)\nErrors while running CTest\n'
+    printf '50%% tests passed\nThe following tests FAILED:\n\t  1 - output (Failed)\n\t 12 - install (Timeout)\n'
+    printf 'Errors while running CTest\n'
+} >"$scratch/builds/b-some/ctest-run.log"
 for speed in all quick; do
     sh "$tools/not_run.sh" "$speed" "$scratch/builds/a-none" "$scratch/builds/b-some" >"$scratch/said" 2>&1
     {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Undoes an install: removes each file that the install's manifest lists,
-# saying so, then the folders named after the project (doc/copy-demo and
-# those in it) where that leaves them empty, and last the manifest. Other
+# saying so, then the project's own folders (doc/copy-demo and its
+# examples) where that leaves them empty, and last the manifest. Other
 # folders stay, empty or not: an install shares bin and man1 with others.
 # The manifest is as cmake --install writes it: a path a line, the prefix
 # included, the last line without a line end; DESTDIR, as the install read
@@ -29,7 +29,7 @@ while IFS= read -r file || [ -n "$file" ]; do
     folder=${file%/*}
     while :; do
         case $folder in
-        */copy-demo | */copy-demo/*) project_folders="$folder
+        */doc/copy-demo | */doc/copy-demo/examples) project_folders="$folder
 $project_folders" ;;
         *) break ;;
         esac
