@@ -60,9 +60,12 @@ class Case:
         """COMMAND, with exit_reason writing how it ended to the report."""
         return " ".join(shlex.quote(word) for word in (self.exit_reason, self.report, *command))
 
-    def stand_in(self):
-        """The stand-in, its process number in the pid file."""
-        return self.reporting("sh", "-c", 'echo $$ >"$1"; exec "$2"', "sh", self.pid_file, self.pause)
+    def stand_in(self, locale=None):
+        """The stand-in, its process number in the pid file; with LOCALE, in
+        that locale (LC_ALL)."""
+        in_locale = ("env", f"LC_ALL={locale}") if locale else ()
+        return self.reporting(*in_locale, "sh", "-c", 'echo $$ >"$1"; exec "$2"', "sh", self.pid_file,
+                              self.pause)
 
     def program(self, path=None):
         """The program, run by its name with its folder and the stand-in's first
@@ -239,8 +242,9 @@ def no_suspend_key(settings):
     settings[6][termios.VSUSP] = b"\0"
 
 
-# Keys, the settings, and what of the keys stays for the shell: a case of
-# its own for each table, so that the three run side by side.
+# Keys, the settings, and what of the keys stays for the shell, and the
+# locale the stand-in runs in where it matters (the test's own otherwise): a
+# case of its own for each table, so that the three run side by side.
 ONE_KEY_SEQUENCES = [
     ("xy", utf8, "y"),
     ("\x1b[Ay", utf8, "y"),  # an arrow key (CSI)
@@ -256,7 +260,8 @@ ONE_KEY_CHARACTERS = [
     ("\U0001f600y", utf8, "y"),  # of four
     (b"\x80y", utf8, "y"),  # a continuation byte alone
     (b"\xf8y", utf8, "y"),  # a byte that leads nothing in UTF-8
-    (b"\xe9y", not_utf8, "y"),  # Latin-1's é, on a terminal that is not UTF-8
+    (b"\xe9y", not_utf8, "y", "C"),  # Latin-1's é, where neither terminal nor locale is UTF-8
+    ("\u00e9y", not_utf8, "y", "C.UTF-8"),  # UTF-8's é, where the locale says UTF-8 and the terminal not
 ]
 ONE_KEY_SIGNAL_KEYS = [
     ("\x03y", no_signals, "y"),  # Ctrl-C where keys send no signals
@@ -268,10 +273,10 @@ ESCAPE_WAITS_AT_MOST = 1.0
 
 def one_key(rows):
     def case(c):
-        for keys, settings, left in rows:
-            testlib.case_name = f"one-key {keys!r}, {settings.__name__}"
+        for keys, settings, left, *locale in rows:
+            testlib.case_name = f"one-key {keys!r}, {settings.__name__}" + "".join(f", {name}" for name in locale)
             c.terminal.set_settings_before(settings)
-            c.terminal.run(c.stand_in())
+            c.terminal.run(c.stand_in(*locale))
             c.terminal.shows(WAITING)
             c.terminal.press(keys)
             pressed = time.monotonic()

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -192,6 +194,18 @@ void readRestOfKey(unsigned char first, bool utf8)
     }
 }
 
+// Whether the locale's character set (as LC_ALL, LC_CTYPE or LANG name it) is
+// UTF-8: a terminal may speak it without saying so in its settings (iutf8
+// off, as on some serial lines and remote sessions), and the locale says it
+// then, as it does to vim.
+bool localeSpeaksUtf8()
+{
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
+        return false;
+    }
+    return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+}
+
 // The terminal on standard input: its settings as the stand-in found them,
 // and the one-key mode it waits in.
 class Terminal {
@@ -249,8 +263,8 @@ public:
     }
 
     // Whether the terminal's characters are UTF-8, as its settings say (the
-    // terminal, or stty iutf8, sets IUTF8 for a UTF-8 locale); one byte is
-    // one character otherwise. A system without the flag is taken to speak UTF-8.
+    // terminal, or stty iutf8, sets IUTF8 for a UTF-8 locale). A system
+    // without the flag is taken to speak UTF-8.
     [[nodiscard]] bool speaksUtf8() const
     {
 #ifdef IUTF8
@@ -428,6 +442,7 @@ private:
         for (const int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
             setDisposition(signalNumber, noteSignal);
         }
+        const bool utf8 = terminal.speaksUtf8() || localeSpeaksUtf8();
         terminal.enterOneKeyMode();
         show(prompt);
         for (;;) {
@@ -456,7 +471,9 @@ private:
                 keySignals(signalNumber);
                 continue;
             }
-            readRestOfKey(*byte, terminal.speaksUtf8());
+            // A key is one character of the terminal's character set: UTF-8
+            // where the terminal or the locale says so, one byte otherwise.
+            readRestOfKey(*byte, utf8);
             break;
         }
         terminal.restore();
