@@ -177,6 +177,36 @@ def arrow_key(c):
     c.ends("0")
 
 
+# An arrow key whose bytes come apart, as over a slow line: the Escape, then
+# the rest this long after it, well within the time the rest may take.
+ARROW_GAP = 0.03
+# A try whose gap, as sent, a loaded machine stretched past this does not
+# count: the stand-in may rightly have taken the Escape alone.
+ARROW_GAP_AT_MOST = 0.06
+
+
+def arrow_key_split(c):
+    """An arrow key whose Escape comes 30 ms before the rest: taken whole, and
+    a key after it stays. A try that load stretched is made again."""
+    for _ in range(5):
+        c.terminal.run(c.stand_in())
+        c.terminal.shows(WAITING)
+        c.terminal.press("\x1b")
+        sent = time.monotonic()
+        time.sleep(ARROW_GAP)
+        c.terminal.press("[Ay")
+        gap = time.monotonic() - sent
+        if gap <= ARROW_GAP_AT_MOST:
+            c.terminal.shows(LINE_END)
+            c.ends("0", "y")
+            return
+        # What this try left, whatever it was, is read and set aside.
+        c.terminal.ended()
+        c.terminal.keys_left()
+        c.terminal.shown_at_the_end()
+    testlib.fail(f"no try sent the arrow's bytes within {ARROW_GAP_AT_MOST} s of each other")
+
+
 def ended_by(keys_or_signal, expected):
     """At the prompt, a key that sends a signal, or a signal from elsewhere:
     the terminal back, the line ended, and the stand-in dies of it."""
@@ -242,6 +272,11 @@ def no_suspend_key(settings):
     settings[6][termios.VSUSP] = b"\0"
 
 
+def no_interrupt_key(settings):
+    utf8(settings)
+    settings[6][termios.VINTR] = b"\0"
+
+
 # Keys, the settings, and what of the keys stays for the shell, and the
 # locale the stand-in runs in where it matters (the test's own otherwise): a
 # case of its own for each table, so that the three run side by side.
@@ -266,6 +301,7 @@ ONE_KEY_CHARACTERS = [
 ONE_KEY_SIGNAL_KEYS = [
     ("\x03y", no_signals, "y"),  # Ctrl-C where keys send no signals
     ("\x1ay", no_suspend_key, "y"),  # Ctrl-Z where there is no suspend key
+    ("\x00y", no_interrupt_key, "y"),  # NUL (Ctrl-@), the mark of a key undefined, where intr is
 ]
 # How long a lone Escape may keep the stand-in waiting for more of a key.
 ESCAPE_WAITS_AT_MOST = 1.0
@@ -273,7 +309,11 @@ ESCAPE_WAITS_AT_MOST = 1.0
 
 def one_key(rows):
     def case(c):
+        # Each row changes the terminal's settings as they were at the start,
+        # not as the row before left them (no signals, say).
+        start = c.terminal.settings()
         for keys, settings, left, *locale in rows:
+            c.terminal.set_settings(start)
             testlib.case_name = f"one-key {keys!r}, {settings.__name__}" + "".join(f", {name}" for name in locale)
             c.terminal.set_settings_before(settings)
             c.terminal.run(c.stand_in(*locale))
@@ -349,6 +389,24 @@ def continued_before_it_stops(c):
     c.key_ends_it()
 
 
+def continued_then_stopped_from_elsewhere(c):
+    """A stray SIGCONT, then a SIGTSTP from elsewhere to the stand-in alone: it
+    stops all the same (the SIGCONT came before the stop, not after it), the
+    terminal back; continued, it waits again with a new prompt."""
+    c.terminal.run(c.stand_in())
+    c.terminal.shows(WAITING)
+    pid = c.pid()
+    send_taken(pid, signal.SIGCONT)
+    os.kill(pid, signal.SIGTSTP)
+    c.terminal.shows(LINE_END)
+    if not within(10, lambda: c.process_stopped("Pause")):
+        testlib.fail("the stand-in did not stop")
+    testlib.expect_equal("terminal settings while stopped", c.terminal.settings_before, c.terminal.settings())
+    os.kill(pid, signal.SIGCONT)
+    c.terminal.shows(WAITING)
+    c.key_ends_it()
+
+
 def suspended_from_elsewhere(command, shown_first=b""):
     """SIGTSTP from elsewhere (kill -TSTP) to the whole job, twice: each time
     the stand-in puts the terminal back, ends the line and stops, so that the
@@ -389,6 +447,40 @@ def started_in_the_background(c):
     c.terminal.fg()
     c.terminal.shows(WAITING)
     c.key_ends_it()
+
+
+def program_started_in_the_background(c):
+    """The program started in the background (copy_demo &): its lines show,
+    then its pause stops the whole job, the program and the shell between
+    them too, as the terminal stops a job that would change its settings;
+    fg continues them all, and a key ends the wait."""
+    c.terminal.run(f"(sleep 0.3; exec {c.program()}) &")
+    c.terminal.stopped()  # the shell reports the job in the background
+    c.terminal.shows(OUTPUT_LINES)
+    if not within(10, lambda: all(c.process_stopped(name) for name in ("copy_demo", "Pause"))):
+        states = {name: state for _, name, state, _ in c.terminal.processes()}
+        testlib.fail(f"the whole job did not stop: {states}")
+    c.terminal.fg()
+    c.terminal.shows(WAITING)
+    c.key_ends_it()
+
+
+def other_terminal(c):
+    """Its input another terminal, which is not the session's (copy_demo
+    </dev/pts/N): that terminal names no foreground job for it, so it does
+    not stop as a job in the background would, but waits for a key there.
+    The terminal is a pair this case opens, reached through this process's
+    own descriptor (/proc/PID/fd/N), so that no name in /dev/pts is needed."""
+    other, other_end = os.openpty()
+    try:
+        c.terminal.run(f"{c.stand_in()} </proc/{os.getpid()}/fd/{other_end}")
+        c.terminal.shows(WAITING)
+        os.write(other, KEY.encode())
+        c.terminal.shows(LINE_END)
+        c.ends("0")
+    finally:
+        os.close(other)
+        os.close(other_end)
 
 
 def stopped_from_outside(command, shown_first=b""):
@@ -536,6 +628,7 @@ CASES = {
     "hung-up": (ended_by(signal.SIGHUP, "SIGHUP"), False, {}),
     "stray-continue": (stray_continue, False, {}),
     "arrow-key": (arrow_key, False, {}),
+    "arrow-key-split": (arrow_key_split, False, {}),
     "one-key-sequences": (one_key(ONE_KEY_SEQUENCES), False, {}),
     "one-key-characters": (one_key(ONE_KEY_CHARACTERS), False, {}),
     "one-key-signal-keys": (one_key(ONE_KEY_SIGNAL_KEYS), False, {}),
@@ -547,10 +640,12 @@ CASES = {
     "stopped-from-outside": (stopped_from_outside(Case.stand_in), False, {}),
     "suspended-from-elsewhere": (suspended_from_elsewhere(Case.stand_in), False, {}),
     "started-in-the-background": (started_in_the_background, False, {}),
+    "other-terminal": (other_terminal, False, {}),
     "continued-before-it-stops": (continued_before_it_stops, False, {}),
     "suspend-twice": (suspended_as_the_job(2), False, {}),
     "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, {}),
     "continue-after-key": (continue_after_key, False, {}),
+    "continue-then-stopped-from-elsewhere": (continued_then_stopped_from_elsewhere, False, {}),
     "program-key": (program_key, True, {}),
     "program-keys-typed-ahead": (keys_typed_ahead(Case.program, OUTPUT_LINES), True, {}),
     "program-interrupt": (program_interrupt, True, {}),
@@ -559,6 +654,7 @@ CASES = {
     "program-suspend-at-once": (program_suspend(before_it_stops=True), True, {}),
     "program-output-gone": (program_output_gone, True, {}),
     "bare-path-key": (bare_path_key, True, {}),
+    "program-started-in-the-background": (program_started_in_the_background, True, {}),
     "program-without-job-control": (without_job_control(Case.program, OUTPUT_LINES), True, NO_JOB_CONTROL),
     "program-stopped-from-outside": (stopped_from_outside(Case.program, OUTPUT_LINES), True, {}),
     "program-suspended-from-elsewhere": (suspended_from_elsewhere(Case.program, OUTPUT_LINES), True, {}),
