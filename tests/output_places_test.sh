@@ -1,19 +1,38 @@
 #!/bin/sh
-# What the output test says to a learner who changed the program's output:
-# run on stand-ins for the program, it fails once, naming the record and each
-# document that tells the old output: for a value changed, those that show
-# the lines or state the value; for a line added, those that count the
-# lines; and for the output unchanged, it passes.
-# Usage: output_places_test.sh SOURCE_DIR
+# What the output test says to a learner who changed the program's output,
+# on a source of this test's own (a small record, and documents that tell
+# it), never the live one: so that any consistent state of the program, its
+# record and its documents passes. Run on stand-ins for the program, it
+# fails once and names exactly the record and each document that tells the
+# old output: for a value changed, those that show the lines or state the
+# value, on one line or across two; for a line added, those that count the
+# lines (across two as well), the list of the lines one by one and the
+# README's copy; for either, the picture of the console window. For the
+# output unchanged, it passes.
+# Usage: output_places_test.sh
 set -u
-source_dir=$1
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-record=$test_dir/expected_output.txt
-# The copy's value, which a learner changes first: the third line's number.
-old=$(sed -n '3s/.* \([0-9][0-9]*\)$/\1/p' "$record")
-[ -n "$old" ] || abort "no value on the record's third line: $(sed -n 3p "$record")"
+source=$scratch/source
+mkdir -p "$source/tests" "$source/docs" "$source/man" "$source/packaging/windows"
+record=$source/tests/expected_output.txt
+printf '%s\n' 'One arg constructor: 11' 'Inside function f()' 'CopyTest object with data member i = 77' \
+    >"$record"
+cat >"$source/README.md" <<'DOCUMENT'
+The object holding 11 is handed to f, which prints three lines:
+
+```
+One arg constructor: 11
+Inside function f()
+CopyTest object with data member i = 77
+```
+DOCUMENT
+printf 'The test checks that the output holds the three\nlines, each ended by CR LF.\n' \
+    >"$source/docs/building.md"
+printf 'Inside, f sets the copy to\n77 and prints it.\n' >"$source/man/copy_demo.1.in"
+printf 'What it prints.\n\nLine by line:\n\n1. The constructor.\n' >"$source/packaging/windows/README.txt.in"
+: >"$source/docs/console-window.png"
 
 # stand_in NAME SED_SCRIPT: a program that writes the record as SED_SCRIPT
 # changes it (by sed's full name: the output test runs it with no PATH).
@@ -23,14 +42,14 @@ stand_in() {
     chmod +x "$scratch/$1"
 }
 stand_in unchanged ''
-stand_in value-changed "3s/ $old\$/ $((old + 1))/"
+stand_in value-changed '3s/ 77$/ 78/'
 # shellcheck disable=SC2016 # sed's $, the last line
 stand_in line-added '$a\
 End of main()'
 
-# Columns: case, what its message must name (a line beginning so), ...
+# Columns: case, then the files its message names, exactly.
 while read -r case_name names; do
-    env -u COPY_DEMO_SCRATCH sh "$test_dir/output_test.sh" "$source_dir" "$scratch/$case_name" \
+    env -u COPY_DEMO_SCRATCH sh "$test_dir/output_test.sh" "$source" "$scratch/$case_name" \
         >"$scratch/out" 2>"$scratch/err"
     status=$?
     if [ "$case_name" = unchanged ]; then
@@ -38,13 +57,14 @@ while read -r case_name names; do
         continue
     fi
     expect_status 1 "$status"
-    for name in $names; do
-        grep -q "^  $name" "$scratch/err" || fail "names no $name: $(cat "$scratch/err")"
-    done
+    # shellcheck disable=SC2086 # one file a word
+    printf '%s\n' $names >"$scratch/expected"
+    sed -n 's/^  \([^: ]*\):.*/\1/p' "$scratch/err" | LC_ALL=C sort -u >"$scratch/named"
+    expect_bytes 'the files named' "$scratch/expected" "$scratch/named"
 done <<'CASES'
 unchanged
-value-changed  tests/expected_output.txt: README.md: man/copy_demo.1.in: packaging/posix/README.md.in: packaging/windows/README.txt.in:
-line-added     tests/expected_output.txt: README.md: man/copy_demo.1.in: docs/packaging.md:
+value-changed  README.md docs/console-window.png man/copy_demo.1.in tests/expected_output.txt
+line-added     README.md docs/building.md docs/console-window.png packaging/windows/README.txt.in tests/expected_output.txt
 CASES
 
 finish

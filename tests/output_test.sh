@@ -5,8 +5,10 @@
 # fails here alone, with one diff and the list of every place that tells the
 # old output: the record, each line of the documents that shows a line gone
 # from it, each that states a value the output no longer shows ("holding 11",
-# "set to 77"), and each that counts its lines ("six lines"). That message is
-# noted beside the scratch folders too, for make test to show again at its end.
+# "set to 77"), and each that counts its lines ("six lines"), across a line
+# break too; where the count changed, each list of the lines one by one; and
+# the picture of the console window. That message is noted beside the
+# scratch folders too, for make test to show again at its end.
 # Usage: output_test.sh SOURCE_DIR PROGRAM
 set -u
 source_dir=$1
@@ -14,7 +16,7 @@ program=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-record=$test_dir/expected_output.txt
+record=$source_dir/tests/expected_output.txt
 note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../output-differs}
 [ -z "$note" ] || rm -f "$note"
 case_name=output
@@ -24,8 +26,25 @@ cmp -s "$record" "$scratch/now" && finish
 
 # The documents a reader reads, as the source holds them.
 cd "$source_dir" || exit 1
-# shellcheck disable=SC2086 # a pattern to expand
-set -- $reader_documents
+# shellcheck disable=SC2086,SC2046 # a pattern to expand; those there, one a word
+set -- $(for document in $reader_documents; do [ ! -f "$document" ] || echo "$document"; done)
+# split_over_lines PHRASE FILE...: where PHRASE (an extended regular
+# expression of words) begins at the end of one line and ends at the start of
+# the next, as grep -nH shows the first line.
+split_over_lines() {
+    phrase=$1
+    shift
+    LC_ALL=C awk -v phrase="$phrase" '
+        FNR == 1 { before = "" }
+        {
+            joined = before " " $1
+            if (before != "" && tolower(joined) ~ ("(^|[^[:alnum:]])" tolower(phrase) "([^[:alnum:]]|$)") &&
+                tolower(before) !~ ("(^|[^[:alnum:]])" tolower(phrase) "([^[:alnum:]]|$)"))
+                print FILENAME ":" FNR - 1 ":" previous
+            before = NF >= 2 ? $(NF - 1) " " $NF : $NF
+            previous = $0
+        }' "$@"
+}
 places() {
     # Each line of the record that the program no longer writes, where a
     # document shows it.
@@ -33,19 +52,29 @@ places() {
         grep -nHF -- "$gone" "$@"
     done
     # Each value the record shows and the program no longer does, where a
-    # document states it.
+    # document states it, on one line or across two.
     # shellcheck disable=SC2013 # one value a word
     for value in $(grep -o '[0-9][0-9]*' "$record" | sort -u); do
-        grep -qw "$value" "$scratch/now" || grep -nHwE "${value_phrase%\[*}$value" "$@"
+        grep -qw "$value" "$scratch/now" && continue
+        grep -nHwE "${value_phrase%\[*}$value" "$@"
+        split_over_lines "${value_phrase%\[*}$value" "$@"
     done
-    # The number of lines, where a document counts them.
+    # The number of lines, where a document counts them, on one line or
+    # across two; each list of the lines one by one; each of the README's
+    # copies of the output.
     was=$(wc -l <"$record")
     if [ "$was" -ne "$(wc -l <"$scratch/now")" ]; then
         word=$(number_word "$was")
-        [ -z "$word" ] || LC_ALL=C grep -nHwiE "$word lines" "$@"
-        # A line added or taken away: each of the README's copies of the output.
+        if [ -n "$word" ]; then
+            LC_ALL=C grep -nHwiE "$word lines" "$@"
+            split_over_lines "$word lines" "$@"
+        fi
+        grep -nH '^Line by line:$' "$@" | sed 's/$/   (each line, one by one)/'
         grep -nHF -- "$(head -n 1 "$record")" README.md | sed 's/$/   (a copy of the output begins here)/'
     fi
+    # The picture of the program's console window shows the output.
+    [ ! -f docs/console-window.png ] ||
+        echo 'docs/console-window.png:1:   (the picture of the console window; make screenshot takes it anew)'
 }
 {
     echo "The program's output differs from its record (- recorded, + now):"
