@@ -141,7 +141,7 @@ without-test-tools)
     expect_log 'copy_demo: lintian not found; test package.deb left out'
     set -- output output_places copy_demo testlib manual claims.rules try_it docs_output release_tag readme_compile changelog.date changelog.command
     set -- "$@" ci_run.calls ci_run.failures makefile.run makefile.clang-package makefile.clean makefile.tool-found-later makefile.check-goes-on makefile.configure-failed
-    set -- "$@" makefile.package-from-tests makefile.generator makefile.source-untouched makefile.foreign-checkout
+    set -- "$@" makefile.package-from-tests makefile.generator makefile.source-untouched makefile.foreign-checkout makefile.wiring
     for configure_case in $cases; do
         set -- "$@" "configure.$configure_case"
     done

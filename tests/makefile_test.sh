@@ -7,15 +7,16 @@
 # preset builds, and dist/, and nothing else; a tool installed after the
 # first configure is found by the next make test; make check runs every
 # stage after one fails, and its end names the failed ones and tests, with
-# no package gathered; a failed first configure, once mended, strands
-# nobody; with FROM_TESTS,
+# no package gathered (wiring: the same, quick, with stand-ins for cmake and
+# ctest); a failed first configure, once mended, strands nobody; with
+# FROM_TESTS,
 # make package gathers the packages the tests made, in place of their other
 # versions; a new build folder is made for the generator CMAKE_GENERATOR
 # names (else Ninja, where found), and keeps it; make test leaves the source
 # as it was; the files of a checkout another user owns are listed without
 # Git reading its configuration. Each CASE (run, clang-package, clean,
 # tool-found-later, check-goes-on, configure-failed, package-from-tests,
-# generator, source-untouched, foreign-checkout) is a test
+# generator, source-untouched, wiring, foreign-checkout) is a test
 # of its own, so that CTest shows how far they have come.
 # Usage: makefile_test.sh CASE SOURCE_DIR MAKE
 set -u
@@ -253,6 +254,63 @@ source-untouched)
     expect_status 0 $?
     sh "$copy/tools/project_files.sh" >"$scratch/after"
     expect_bytes "the source's files after make test" "$scratch/before" "$scratch/after"
+    ;;
+wiring)
+    # The Makefile's own wiring, quick, with stand-ins for cmake (a configure
+    # leaves a build file, a build does nothing) and ctest (each run in a
+    # build folder fails the test output, as CTest lists it in its output and
+    # --output-log, and notes a skip, as a skipping test does).
+    mkdir "$scratch/stubs"
+    cat >"$scratch/stubs/cmake" <<'STUB'
+#!/bin/sh
+[ "$1" != --preset ] || { mkdir -p "build/$2" && : >"build/$2/build.ninja"; }
+STUB
+    cat >"$scratch/stubs/ctest" <<'STUB'
+#!/bin/sh
+while [ $# -gt 0 ] && [ "$1" != --output-log ]; do shift; done
+build=${2%/*}
+mkdir -p "$build/tests/skipped"
+echo 'package.deb: dpkg installs as root only' >"$build/tests/skipped/package.deb"
+printf '50%% tests passed\n\nThe following tests FAILED:\n\t  1 - output (Failed)\n' | tee "$2"
+exit 8
+STUB
+    chmod +x "$scratch/stubs/cmake" "$scratch/stubs/ctest"
+    stubs="CMAKE=$scratch/stubs/cmake CTEST=$scratch/stubs/ctest"
+    # make test ends as its tests did, and names the skip this run noted.
+    case_name=wiring.test
+    # shellcheck disable=SC2086 # two assignments
+    "$make" -C "$copy" test $stubs >"$scratch/out" 2>&1
+    [ $? -ne 0 ] || fail 'make test ended 0 with a test failing'
+    grep -qx '  package.deb: dpkg installs as root only' "$scratch/out" ||
+        fail "make test's end names not the skip: $(tail -n 5 "$scratch/out")"
+    # make check: every failed stage and test named, from every build folder,
+    # the skip and a slow test another folder left out too; no package
+    # gathered, and dist/, which held one, holds none.
+    case_name=wiring.check
+    mkdir -p "$copy/dist" "$copy/build/other/tests"
+    echo older >"$copy/dist/copy_demo-0.9.0-Linux-x86_64.tar.gz"
+    printf 'yash\tthe terminal tests under yash\tslow\n' >"$copy/build/other/tests/left-out"
+    # shellcheck disable=SC2086 # two assignments
+    "$make" -C "$copy" check check_stages='release-test clang-test package check-dist' $stubs \
+        >"$scratch/out" 2>&1
+    [ $? -ne 0 ] || fail 'make check ended 0 with tests failing'
+    sed -n '/^Not everything ran here\.$/,$p' "$scratch/out" | grep -v '^make: ' >"$scratch/end"
+    cat >"$scratch/expected" <<'END'
+Not everything ran here.
+Skipped, or with cases left out, and why:
+  package.deb: dpkg installs as root only
+Left out for want of a tool, by the Debian package that brings it:
+  yash: the terminal tests under yash
+To run those too, install them (as root): apt-get install yash
+Tests that failed:
+  build/clang: output (Failed)
+  build/release: output (Failed)
+make check failed at: release-test clang-test check-dist
+END
+    expect_bytes "make check's end" "$scratch/expected" "$scratch/end"
+    grep -qx 'make check: package not run: no package is gathered after a failed stage' "$scratch/out" ||
+        fail 'make check did not say it gathered no package'
+    [ ! -e "$copy/dist" ] || fail "dist/ holds: $(ls "$copy/dist")"
     ;;
 foreign-checkout)
     # Root lists the files of a checkout that another user owns, as when
