@@ -2,9 +2,9 @@
 # What .ci/run runs, with make and the system's tools replaced by stubs that
 # record their calls: CI must not be cut down unnoticed, and a step that
 # fails must fail it. Each rule below says what it protects.
-# CASE: calls, what CI runs, in CI and outside it (quick: make test catches
-# a CI cut down); failures, each step failing in turn and the other ways
-# CI must fail (slow: .ci/run runs once for each).
+# CASE: calls, what CI runs (quick: make test catches a CI cut down);
+# failures, what it runs outside CI, each step failing in turn and the
+# other ways CI must fail (slow: .ci/run runs once for each).
 # Usage: ci_run_test.sh CASE SOURCE_DIR
 set -u
 only=$1
@@ -109,12 +109,13 @@ expect_bytes 'what .ci/run runs with CI=true' "$scratch/expected" "$calls"
 # It ends with how long each step took.
 grep -qx '  *[0-9][0-9]* s  make run' "$scratch/out" || fail "no time of the last step in: $(tail -n 5 "$scratch/out")"
 
+[ "$only" = failures ] || finish
+
 # Outside CI, a test may be left out for want of a tool.
 case_name=outside-ci
 run_ci '' 5 make
 expect_status 0 "$status"
 grep -q REQUIRE_ALL_TESTS "$calls" && fail "every test required outside CI: $(cat "$calls")"
-[ "$only" = failures ] || finish
 
 # A step that fails fails CI, and nothing after it runs.
 step=1

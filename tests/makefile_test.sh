@@ -29,7 +29,13 @@ make=$3
 # Nor do the settings of a make that runs this test (make check's CMAKE_FLAGS).
 unset MAKEFLAGS MAKELEVEL CFLAGS CXXFLAGS CPPFLAGS LDFLAGS CMAKE_FLAGS CTEST_FLAGS IN_CHECK
 copy=$scratch/source
-copy_source "$source_dir" "$copy"
+if [ "$only" = wiring ]; then
+    # The Makefile and the tools it runs are all that its wiring reads.
+    mkdir "$copy" && cp "$source_dir/Makefile" "$copy/" && cp -R "$source_dir/tools" "$copy/" ||
+        abort 'cannot copy the Makefile and tools/'
+else
+    copy_source "$source_dir" "$copy"
+fi
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere" || exit 1
 

@@ -454,7 +454,7 @@ def program_started_in_the_background(c):
     then its pause stops the whole job, the program and the shell between
     them too, as the terminal stops a job that would change its settings;
     fg continues them all, and a key ends the wait."""
-    c.terminal.run(f"(sleep 0.3; exec {c.program()}) &")
+    c.terminal.run(f"{c.program()} &")
     c.terminal.stopped()  # the shell reports the job in the background
     c.terminal.shows(OUTPUT_LINES)
     if not within(10, lambda: all(c.process_stopped(name) for name in ("copy_demo", "Pause"))):
