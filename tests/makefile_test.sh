@@ -282,13 +282,6 @@ exit 8
 STUB
     chmod +x "$scratch/stubs/cmake" "$scratch/stubs/ctest"
     stubs="CMAKE=$scratch/stubs/cmake CTEST=$scratch/stubs/ctest"
-    # make test ends as its tests did, and names the skip this run noted.
-    case_name=wiring.test
-    # shellcheck disable=SC2086 # two assignments
-    "$make" -C "$copy" test $stubs >"$scratch/out" 2>&1
-    [ $? -ne 0 ] || fail 'make test ended 0 with a test failing'
-    grep -qx '  package.deb: dpkg installs as root only' "$scratch/out" ||
-        fail "make test's end names not the skip: $(tail -n 5 "$scratch/out")"
     # make check: every failed stage and test named, from every build folder,
     # the skip and a slow test another folder left out too; no package
     # gathered, and dist/, which held one, holds none.

@@ -224,7 +224,10 @@ def ended_by(keys_or_signal, expected):
 
 def stray_continue(c):
     """A SIGCONT without a stop changes nothing: no new prompt, and the
-    stand-in sleeps on (half a second of waiting costs it no CPU time)."""
+    stand-in sleeps on (half a second of waiting costs it no CPU time). A
+    SIGTSTP from elsewhere to the stand-in alone then stops it all the same
+    (the SIGCONT came before the stop, not after it), the terminal back;
+    continued, it waits again with a new prompt."""
     c.terminal.run(c.stand_in())
     c.terminal.shows(WAITING)
     pid = c.pid()
@@ -234,6 +237,13 @@ def stray_continue(c):
     used = cpu_ticks(pid) - before
     if used > 5:
         testlib.fail(f"busy while it waits: {used} clock ticks of CPU in 0.5 s")
+    os.kill(pid, signal.SIGTSTP)
+    c.terminal.shows(LINE_END)
+    if not within(10, lambda: c.process_stopped("Pause")):
+        testlib.fail("stopped from elsewhere after a stray SIGCONT, the stand-in did not stop")
+    testlib.expect_equal("terminal settings while stopped", c.terminal.settings_before, c.terminal.settings())
+    os.kill(pid, signal.SIGCONT)
+    c.terminal.shows(WAITING)
     c.key_ends_it()
 
 
@@ -386,24 +396,6 @@ def continued_before_it_stops(c):
         send_taken(pid, number)
     c.terminal.press(CTRL_Q)
     c.terminal.shows(LINE_END + WAITING)
-    c.key_ends_it()
-
-
-def continued_then_stopped_from_elsewhere(c):
-    """A stray SIGCONT, then a SIGTSTP from elsewhere to the stand-in alone: it
-    stops all the same (the SIGCONT came before the stop, not after it), the
-    terminal back; continued, it waits again with a new prompt."""
-    c.terminal.run(c.stand_in())
-    c.terminal.shows(WAITING)
-    pid = c.pid()
-    send_taken(pid, signal.SIGCONT)
-    os.kill(pid, signal.SIGTSTP)
-    c.terminal.shows(LINE_END)
-    if not within(10, lambda: c.process_stopped("Pause")):
-        testlib.fail("the stand-in did not stop")
-    testlib.expect_equal("terminal settings while stopped", c.terminal.settings_before, c.terminal.settings())
-    os.kill(pid, signal.SIGCONT)
-    c.terminal.shows(WAITING)
     c.key_ends_it()
 
 
@@ -645,7 +637,6 @@ CASES = {
     "suspend-twice": (suspended_as_the_job(2), False, {}),
     "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, {}),
     "continue-after-key": (continue_after_key, False, {}),
-    "continue-then-stopped-from-elsewhere": (continued_then_stopped_from_elsewhere, False, {}),
     "program-key": (program_key, True, {}),
     "program-keys-typed-ahead": (keys_typed_ahead(Case.program, OUTPUT_LINES), True, {}),
     "program-interrupt": (program_interrupt, True, {}),
