@@ -33,17 +33,17 @@ DIST_DIR := dist
 # The checks below are recursive makes of their own; their folder names add nothing.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure configure-tests configure-all-tests build run test check release-test install uninstall package \
-        clang-test sanitize memcheck hardened lint windows-test windows-package check-dist \
-        screenshot clean
+.PHONY: all configure configure-tests configure-all-tests build run test check release-test \
+        install uninstall package clang-test sanitize memcheck hardened lint windows-test \
+        windows-package check-dist screenshot clean
 
 all: build
 
 # configure_preset PRESET[,OPTIONS]: configures build/PRESET, with CMake's
-# OPTIONS. A new folder is made for
-# Ninja where it is installed, unless CMAKE_GENERATOR names a generator: Ninja
-# configures and builds faster than Make (0.4 s less in a fresh make test, on
-# the 2-core machine CONTRIBUTING.md names). A folder keeps its generator.
+# OPTIONS. A new folder is made for Ninja where it is installed, unless
+# CMAKE_GENERATOR names a generator: Ninja configures and builds faster than
+# Make (0.4 s less in a fresh make test, on the 2-core machine
+# CONTRIBUTING.md names). A folder keeps its generator.
 # A folder whose configure never finished (a mistake in CMakeLists.txt, no
 # compiler) holds a cache but no build file: it is configured afresh, its
 # cache dropped (--fresh), so that once the cause is mended the next make
