@@ -31,8 +31,9 @@ unset MAKEFLAGS MAKELEVEL CFLAGS CXXFLAGS CPPFLAGS LDFLAGS CMAKE_FLAGS CTEST_FLA
 copy=$scratch/source
 if [ "$only" = wiring ]; then
     # The Makefile and the tools it runs are all that its wiring reads.
-    mkdir "$copy" && cp "$source_dir/Makefile" "$copy/" && cp -R "$source_dir/tools" "$copy/" ||
+    if ! { mkdir "$copy" && cp "$source_dir/Makefile" "$copy/" && cp -R "$source_dir/tools" "$copy/"; }; then
         abort 'cannot copy the Makefile and tools/'
+    fi
 else
     copy_source "$source_dir" "$copy"
 fi
@@ -290,9 +291,10 @@ STUB
     echo older >"$copy/dist/copy_demo-0.9.0-Linux-x86_64.tar.gz"
     printf 'yash\tthe terminal tests under yash\tslow\n' >"$copy/build/other/tests/left-out"
     # shellcheck disable=SC2086 # two assignments
-    "$make" -C "$copy" check check_stages='release-test clang-test package check-dist' $stubs \
-        >"$scratch/out" 2>&1
-    [ $? -ne 0 ] || fail 'make check ended 0 with tests failing'
+    if "$make" -C "$copy" check check_stages='release-test clang-test package check-dist' $stubs \
+        >"$scratch/out" 2>&1; then
+        fail 'make check ended 0 with tests failing'
+    fi
     sed -n '/^Not everything ran here\.$/,$p' "$scratch/out" | grep -v '^make: ' >"$scratch/end"
     cat >"$scratch/expected" <<'END'
 Not everything ran here.
