@@ -22,8 +22,10 @@ Usage: terminal_test.py --list
 """
 
 import os
+import select
 import shlex
 import signal
+import subprocess
 import sys
 import termios
 import time
@@ -458,21 +460,29 @@ def program_started_in_the_background(c):
 
 
 def other_terminal(c):
-    """Its input another terminal, which is not the session's (copy_demo
+    """Its input another terminal, which is not its session's (copy_demo
     </dev/pts/N): that terminal names no foreground job for it, so it does
     not stop as a job in the background would, but waits for a key there.
-    The terminal is a pair this case opens, reached through this process's
-    own descriptor (/proc/PID/fd/N), so that no name in /dev/pts is needed."""
+    The terminal is a pair this case opens, handed to the stand-in, run in a
+    process group of its own that a stop would stop (not an orphaned one),
+    so that no name in /dev/pts is needed."""
     other, other_end = os.openpty()
-    try:
-        c.terminal.run(f"{c.stand_in()} </proc/{os.getpid()}/fd/{other_end}")
-        c.terminal.shows(WAITING)
-        os.write(other, KEY.encode())
-        c.terminal.shows(LINE_END)
-        c.ends("0")
-    finally:
-        os.close(other)
+    with subprocess.Popen([c.pause], stdin=other_end, stdout=subprocess.PIPE, process_group=0) as pause:
         os.close(other_end)
+        try:
+            if not select.select([pause.stdout], [], [], 10)[0]:
+                with open(f"/proc/{pause.pid}/stat", encoding="utf-8") as stat:
+                    state = stat.read().rsplit(")", 1)[1].split()[0]
+                raise CaseFailed(f"it showed no prompt there within 10 s (its state: {state})")
+            shown = os.read(pause.stdout.fileno(), 4096)
+            testlib.expect_equal("shown before the key", WAITING, shown)
+            os.write(other, KEY.encode())
+            testlib.expect_equal("how it ended", 0, pause.wait(10))
+            testlib.expect_equal("shown after the key", b"\n", pause.stdout.read())
+        finally:
+            if pause.poll() is None:
+                pause.kill()
+            os.close(other)
 
 
 def stopped_from_outside(command, shown_first=b""):
