@@ -205,10 +205,14 @@ class Session:
             got += self.terminal.read_nonblocking(4096, 0.2)
         except (pexpect.TIMEOUT, pexpect.EOF):
             pass
+        # Which of the session's processes run, sleep or are stopped (R, S,
+        # T): a case that waited in vain says who was stuck.
+        states = " ".join(f"{name}:{state}" for _, name, state, _ in self.processes())
         raise CaseFailed(f"the terminal does not show what was expected: {problem}.\n"
                          f"  shown before:\n{spelled(self.transcript)}\n"
                          f"  then expected:\n{spelled(expected)}\n"
-                         f"  then shown:\n{spelled(got)}")
+                         f"  then shown:\n{spelled(got)}\n"
+                         f"  the session's processes then: {states}")
 
     def stopped(self):
         """Waits until the shell sees the job stopped."""

@@ -577,6 +577,11 @@ def program_suspend(before_it_stops, times=1):
             send_taken(pause, signal.SIGTSTP, group=c.terminal.foreground_group())
             c.terminal.stopped()
             c.terminal.fg()
+            # fg's SIGCONT has come once the program runs again (it goes to
+            # the whole job at once), and the stand-in has taken it once it is
+            # no longer pending: only then is the line end let go.
+            if not within(10, lambda: not c.process_stopped("copy_demo")):
+                testlib.fail("fg did not continue the program")
             if not within(10, lambda: signal_taken(pause, signal.SIGCONT)):
                 testlib.fail("the stand-in did not take the SIGCONT")
             c.terminal.press(CTRL_Q)
