@@ -15,8 +15,8 @@ if [ ! -f "$manifest" ]; then
     exit 1
 fi
 
-# Folders to try once the files are gone, deepest first.
-project_folders=
+# The project's documentation folder, once a file in it is seen.
+docdir=
 while IFS= read -r file || [ -n "$file" ]; do
     [ -n "$file" ] || continue
     file=${DESTDIR:-}$file
@@ -26,21 +26,17 @@ while IFS= read -r file || [ -n "$file" ]; do
     else
         echo "already gone: $file"
     fi
-    folder=${file%/*}
-    while :; do
-        case $folder in
-        */doc/copy-demo | */doc/copy-demo/examples) project_folders="$folder
-$project_folders" ;;
-        *) break ;;
-        esac
-        folder=${folder%/*}
-    done
+    case ${file%/*} in
+    */doc/copy-demo) docdir=${file%/*} ;;
+    */doc/copy-demo/examples) docdir=${file%/examples/*} ;;
+    esac
 done <"$manifest"
 
-printf '%s\n' "$project_folders" | awk 'NF && !seen[$0]++ { print length($0) "\t" $0 }' |
-    sort -rn | cut -f 2- | while IFS= read -r folder; do
-    if [ -d "$folder" ] && rmdir -- "$folder" 2>/dev/null; then
-        echo "removed $folder/"
-    fi
-done
+if [ -n "$docdir" ]; then
+    for folder in "$docdir/examples" "$docdir"; do
+        if [ -d "$folder" ] && rmdir -- "$folder" 2>/dev/null; then
+            echo "removed $folder/"
+        fi
+    done
+fi
 rm -f -- "$manifest"
