@@ -262,13 +262,16 @@ function(copy_demo_add_test name script)
             return()
         endif()
     endforeach()
-    # A script is run by sh, or by python3 where it is one of Python's.
-    set(runner ${COPY_DEMO_SH})
-    if(script MATCHES "\\.py$")
-        set(runner ${COPY_DEMO_TOOL_pexpect})
+    # A script is run by sh, or, where it is one of Python's, by python3 as a
+    # module from the build's compiled copy (copy_demo_compile_python_tests).
+    set(command ${COPY_DEMO_SH} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script})
+    if(script MATCHES "^(.*)\\.py$")
+        set(command ${COPY_DEMO_TOOL_pexpect} -m ${CMAKE_MATCH_1})
     endif()
-    add_test(NAME ${name}
-        COMMAND ${runner} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${script} ${arg_ARGS})
+    add_test(NAME ${name} COMMAND ${command} ${arg_ARGS})
+    if(script MATCHES "\\.py$")
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT PYTHONPATH=${COPY_DEMO_PYTHON_TESTS})
+    endif()
     # Time-outs many times what a test takes on a quiet machine, so that a
     # loaded one passes too; a hang still ends.
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${arg_LABELS}"
@@ -298,4 +301,29 @@ endfunction()
 function(copy_demo_scratch_folder test)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
         "COPY_DEMO_SCRATCH=${CMAKE_BINARY_DIR}/tests/scratch/${test}")
+endfunction()
+
+# copy_demo_compile_python_tests(MODULE...): links the Python tests' MODULEs
+# (this folder's MODULE.py) into the build folder's COPY_DEMO_PYTHON_TESTS,
+# where the build compiles them, and where each Python test runs from: every
+# terminal case starts a Python of its own, which then reads them compiled
+# rather than compiling them anew. A link follows its source: Python checks
+# the compiled module against the source's time, so an edit since the build
+# is read as it stands. Nothing is written beside the sources.
+function(copy_demo_compile_python_tests)
+    set(compiled "")
+    file(MAKE_DIRECTORY ${COPY_DEMO_PYTHON_TESTS})
+    foreach(module IN LISTS ARGN)
+        set(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${module}.py)
+        file(CREATE_LINK ${source} ${COPY_DEMO_PYTHON_TESTS}/${module}.py SYMBOLIC)
+        list(APPEND compiled ${source})
+    endforeach()
+    add_custom_command(OUTPUT ${COPY_DEMO_PYTHON_TESTS}/compiled
+        COMMAND ${COPY_DEMO_TOOL_pexpect} -m compileall -q --invalidation-mode timestamp
+                ${COPY_DEMO_PYTHON_TESTS}
+        COMMAND ${CMAKE_COMMAND} -E touch ${COPY_DEMO_PYTHON_TESTS}/compiled
+        DEPENDS ${compiled}
+        COMMENT "Compiling the Python tests"
+        VERBATIM)
+    add_custom_target(python_tests ALL DEPENDS ${COPY_DEMO_PYTHON_TESTS}/compiled)
 endfunction()

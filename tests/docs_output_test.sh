@@ -54,16 +54,27 @@ stated_wrongly() {
         cd "$1" || exit 1
         # shellcheck disable=SC2086 # a pattern to expand
         set -- $reader_documents
+        # grep shows FILE:LINE:PHRASE; the value is the phrase's last word,
+        # the count its first.
         grep -snowE "$value_phrase" "$@" |
-            while IFS=: read -r file line stated; do
-                grep -qx "${stated##* }" "$scratch/values" ||
-                    echo "$file:$line states ${stated##* }, a value the output, as tests/expected_output.txt records it, does not show"
-            done
+            awk -v values="$scratch/values" '
+                BEGIN { while ((getline value <values) > 0) shown[value] = 1 }
+                {
+                    match($0, /^[^:]*:[0-9]+:/)
+                    value = $0
+                    sub(/.* /, "", value)
+                    if (!(value in shown))
+                        print substr($0, 1, RLENGTH - 1) " states " value ", a value the output, as tests/expected_output.txt records it, does not show"
+                }'
         LC_ALL=C grep -snowiE "$count_phrase" "$@" |
-            while IFS=: read -r file line stated; do
-                [ "$(echo "${stated%% *}" | LC_ALL=C tr '[:upper:]' '[:lower:]')" = "$lines_word" ] ||
-                    echo "$file:$line counts ${stated%% *} lines; tests/expected_output.txt records $lines_word"
-            done
+            LC_ALL=C awk -v expected="$lines_word" '
+                {
+                    match($0, /^[^:]*:[0-9]+:/)
+                    count = substr($0, RLENGTH + 1)
+                    sub(/ .*/, "", count)
+                    if (tolower(count) != expected)
+                        print substr($0, 1, RLENGTH - 1) " counts " count " lines; tests/expected_output.txt records " expected
+                }'
     )
 }
 case_name=values

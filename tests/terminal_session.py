@@ -21,7 +21,6 @@ import os
 import re
 import signal
 import termios
-import threading
 import time
 
 import pexpect
@@ -116,6 +115,8 @@ class LineEditor:
         self.mode[3] &= ~(termios.ICANON | termios.ECHO)
         self.mode[6][termios.VMIN] = 1
         self.mode[6][termios.VTIME] = 0
+        # Imported here: only the line editor's cases need a thread.
+        import threading  # pylint: disable=import-outside-toplevel
         self.has_set = threading.Event()
         self._terminal = terminal
         self._asks = os.open(path, os.O_RDONLY)

@@ -25,7 +25,6 @@ import os
 import select
 import shlex
 import signal
-import subprocess
 import sys
 import termios
 import time
@@ -466,6 +465,8 @@ def other_terminal(c):
     The terminal is a pair this case opens, handed to the stand-in, run in a
     process group of its own that a stop would stop (not an orphaned one),
     so that no name in /dev/pts is needed."""
+    # Imported here: each case starts a Python of its own, and this one alone needs it.
+    import subprocess  # pylint: disable=import-outside-toplevel
     other, other_end = os.openpty()
     with subprocess.Popen([c.pause], stdin=other_end, stdout=subprocess.PIPE, process_group=0) as pause:
         os.close(other_end)

@@ -7,9 +7,9 @@ import atexit
 import os
 import shutil
 import sys
-import tempfile
 
-TEST_DIR = os.path.dirname(os.path.abspath(__file__))
+# (Real path: a test runs this module from the build's link to it.)
+TEST_DIR = os.path.dirname(os.path.realpath(__file__))
 
 
 def _skip_note():
@@ -24,6 +24,7 @@ def _skip_note():
 def _make_scratch():
     named = os.environ.get("COPY_DEMO_SCRATCH")
     if not named:
+        import tempfile  # pylint: disable=import-outside-toplevel # seldom needed; costly to import
         return tempfile.mkdtemp(prefix="copy_demo_test.")
     shutil.rmtree(named, ignore_errors=True)
     os.makedirs(os.path.dirname(named), exist_ok=True)

@@ -21,8 +21,10 @@ skip_note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../skipped/${COPY_DEMO_SC
 no_pause_folder=path-without-pause
 if [ -n "${COPY_DEMO_SCRATCH:-}" ]; then
     scratch=$COPY_DEMO_SCRATCH
-    rm -rf "$scratch" "$skip_note" && mkdir -p "${scratch%/*}" &&
-        mkdir -m 700 "$scratch" "$scratch/tmp" "$scratch/$no_pause_folder" || exit 1
+    # (Each command only where it has work: most starts find nothing left.)
+    if [ -e "$scratch" ] || [ -e "$skip_note" ]; then rm -rf "$scratch" "$skip_note" || exit 1; fi
+    [ -d "${scratch%/*}" ] || mkdir -p "${scratch%/*}" || exit 1
+    mkdir -m 700 "$scratch" "$scratch/tmp" "$scratch/$no_pause_folder" || exit 1
 else
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/copy_demo_test.XXXXXX") &&
         mkdir "$scratch/tmp" "$scratch/$no_pause_folder" || exit 1
@@ -384,7 +386,7 @@ finish() {
     if [ -n "$left" ] && [ -n "$skip_note" ]; then
         mkdir -p "${skip_note%/*}" && printf '%s: cases%s\n' "${skip_note##*/}" "${left#;}" >"$skip_note"
     fi
-    if [ "$(failures)" -ne 0 ]; then
+    if [ -s "$scratch/failures" ]; then
         printf '%d check(s) failed%s\n' "$(failures)" "$left" >&2
         exit 1
     fi
