@@ -26,7 +26,6 @@ make_pause() {
     printf '#!/bin/sh\n%s\n%s\n' \
         'printf "Pause called with %d arguments\n" "$#" >>"$PAUSE_LOG"' \
         "$2" >"$scratch/$1/Pause"
-    chmod +x "$scratch/$1/Pause"
 }
 make_pause record 'printf "stub output\n" 2>/dev/null'
 make_pause fail 'exit 3'
@@ -41,6 +40,7 @@ make_pause quit 'kill -s QUIT 0; sleep 5'
 for status in 130 131 143; do
     make_pause "status-$status" "exit $status"
 done
+chmod +x "$scratch"/*/Pause
 
 # Columns: case, Pause, stdout, end, expected stdout, log, stderr, and the
 # arguments, if any, quoted as in the shell.
@@ -89,8 +89,8 @@ run_case() {
     PAUSE_LOG=$scratch/$case_name.log
     export PAUSE_LOG
     : >"$PAUSE_LOG"
-    rm -f "$scratch/end"
-    set -- "$exit_reason" "$scratch/end" -g "$program" "$@"
+    end_report=$scratch/$case_name.end
+    set -- "$exit_reason" "$end_report" -g "$program" "$@"
     case $stdout in
     file) PATH=$search "$@" </dev/null >"$out" 2>"$err" ;;
     full) PATH=$search "$@" </dev/null >/dev/full 2>"$err" ;;
@@ -102,7 +102,7 @@ while read -r case_name pause stdout end expected_out expected_log expected_err 
     [ -n "$case_name" ] || continue
     eval "set -- $arguments"
     run_case "$@"
-    expect_end "$end" "$scratch/end"
+    expect_end "$end" "$end_report"
     [ "$expected_out" = - ] || expect_output 'standard output' "$scratch/$expected_out" "$out"
     [ "$expected_err" = any ] || expect_output 'standard error' "$scratch/$expected_err" "$err"
     [ "$expected_log" = - ] || expect_bytes 'log of Pause calls' "$scratch/$expected_log" "$PAUSE_LOG"

@@ -337,7 +337,9 @@ expect_status() {
 # REPORT (an exit status, or a signal's name), is EXPECTED, or one of the
 # ends it names apart with "|" (SIGQUIT|131).
 expect_end() {
-    actual=$(cat "$2" 2>/dev/null) || actual='no report'
+    actual='no report'
+    # (read, not cat: a test may check many ends, and each process costs.)
+    [ ! -r "$2" ] || IFS= read -r actual <"$2" || :
     case "|$1|" in
     *"|$actual|"*) ;;
     *) fail "ended with $actual, expected $1" ;;
