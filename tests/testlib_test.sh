@@ -96,9 +96,13 @@ while read -r name status count required; do
         elif [ ! -e "$scratch/$name.sh" ]; then
             continue
         fi
-        # Required or not, whatever this test's own run is (CI requires all).
-        env -u COPY_DEMO_SCRATCH -u COPY_DEMO_REQUIRE_ALL_TESTS ${required:+COPY_DEMO_REQUIRE_ALL_TESTS=1} \
-            "$runner" "$scratch/$name.$language" >"$scratch/out" 2>&1
+        # Required or not, whatever this test's own run is (CI requires all);
+        # its scratch folder one of its own, in this one's.
+        (
+            unset COPY_DEMO_REQUIRE_ALL_TESTS
+            [ -z "$required" ] || export COPY_DEMO_REQUIRE_ALL_TESTS=1
+            COPY_DEMO_SCRATCH=$scratch/fixtures/$case_name exec "$runner" "$scratch/$name.$language"
+        ) >"$scratch/out" 2>&1
         expect_status "$status" $?
         if [ "$count" != - ]; then
             grep -qx "$count check(s) failed" "$scratch/out" ||
