@@ -48,7 +48,7 @@ all: build
 # compiler) holds a cache but no build file: it is configured afresh, its
 # cache dropped (--fresh), so that once the cause is mended the next make
 # run, test or check goes on, with either generator.
-ninja_if_found := $(if $(CMAKE_GENERATOR),,$(if $(shell command -v ninja),-G Ninja))
+ninja_if_found = $(if $(CMAKE_GENERATOR),,$(if $(shell command -v ninja),-G Ninja))
 configured = $(or $(wildcard build/$(1)/build.ninja),$(wildcard build/$(1)/Makefile))
 configure_preset = { $(CMAKE) --preset $(1) $(2) \
     $(if $(call configured,$(1)),,$(if $(wildcard build/$(1)/CMakeCache.txt),--fresh) $(ninja_if_found)) \

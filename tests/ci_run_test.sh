@@ -21,7 +21,7 @@ cp "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" "$tree/tests/
 calls=$scratch/calls
 # Each stub records its call; the call numbered $FAIL_AT, if any, fails.
 # shellcheck disable=SC2016 # expanded by the stubs when they run
-record='echo "$call" >>"$CALLS"; [ "$(wc -l <"$CALLS")" != "${FAIL_AT:-}" ] || exit 1'
+record='echo "$call" >>"$CALLS"; [ -z "${FAIL_AT:-}" ] || [ "$(wc -l <"$CALLS")" != "$FAIL_AT" ] || exit 1'
 for stub in setup as-ordinary-user in-debian-root; do
     printf '#!/bin/sh\ncall="%s $*"\n%s\n' "$stub" "$record" >"$tree/.ci/$stub"
 done
