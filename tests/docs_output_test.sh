@@ -41,6 +41,36 @@ case_name=made-from-the-record
 block_after "$build_dir/docs/README.md" 'It prints' | sed 's/ *$//' >"$scratch/shown"
 expect_bytes "the README this build made" "$scratch/expected" "$scratch/shown"
 
+# The lesson is written once, in README.md between its marks; the manual page
+# and the packages' READMEs that this build made say it word for word (the
+# archive's README its first paragraph), whatever their markup.
+case_name='lesson-copies'
+# in_words: the text on standard input as one line of its words, without
+# Markdown's and roff's markup and the manual's request lines.
+in_words() {
+    sed 's/\*\*//g; s/`//g; s/\\f[BIR]//g; /^\.[[:upper:]\\]/d; s/^- //' | tr -s ' \n' '  '
+}
+sed -n '/^<!-- The lesson/,/^<!-- end of the lesson -->$/p' "$source_dir/README.md" | sed '1,/-->$/d; $d' \
+    >"$scratch/lesson"
+[ -s "$scratch/lesson" ] || fail 'README.md marks no lesson (<!-- The lesson ... --> to <!-- end of the lesson -->)'
+lesson=$(in_words <"$scratch/lesson")
+summary=$(sed '/^$/q' "$scratch/lesson" | in_words)
+for copy in docs/README.md debian/README.md man/copy_demo.1 archive/README; do
+    told=$lesson
+    [ "$copy" != archive/README ] || told=$summary
+    in_words <"$build_dir/$copy" | grep -qF -- "$told" || fail "$copy does not tell README.md's lesson"
+done
+
+# The project's one-line description (CMakeLists.txt's DESCRIPTION) is the
+# Debian package's synopsis, which debian/control, read before any build,
+# must hold itself.
+case_name=description
+described=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:STATIC=//p' "$build_dir/CMakeCache.txt")
+synopsis=$(sed -n 's/^Description: //p' "$source_dir/debian/control")
+if [ -z "$described" ] || [ "$synopsis" != "$described" ]; then
+    fail "debian/control's synopsis is '$synopsis', CMakeLists.txt's DESCRIPTION '$described'"
+fi
+
 # The values and the count of lines that the documents state in words and
 # in the Try it blocks, against the record: each "holding N", "holds N",
 # "to N", "i = N", "constructor: N" or "Destructor: N" is a value the output
