@@ -56,6 +56,7 @@ if(WIN32)
     # The output, four blanks before each line, its line ends CR LF already:
     # NEWLINE_STYLE converts the template's own, not those of a value.
     string(REPLACE "\n" "\r\n    " COPY_DEMO_OUTPUT_INDENTED "    ${COPY_DEMO_OUTPUT}")
+    string(REPLACE "\n" "\r\n" COPY_DEMO_LESSON_TEXT "${COPY_DEMO_LESSON_TEXT}")
     configure_file(packaging/windows/README.txt.in ${text_dir}/README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE ${text_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(src/copy_demo.cpp ${text_dir}/copy_demo.cpp @ONLY NEWLINE_STYLE CRLF)
