@@ -45,21 +45,33 @@ expect_bytes "the README this build made" "$scratch/expected" "$scratch/shown"
 # and the packages' READMEs that this build made say it word for word (the
 # archive's README its first paragraph), whatever their markup.
 case_name='lesson-copies'
-# in_words: the text on standard input as one line of its words, without
-# Markdown's and roff's markup and the manual's request lines.
+# in_words FILE...: each FILE as one line of its words, without Markdown's
+# and roff's markup and the manual's request lines (one awk for them all).
 in_words() {
-    sed 's/\*\*//g; s/`//g; s/\\f[BIR]//g; /^\.[[:upper:]\\]/d; s/^- //' | tr -s ' \n' '  '
+    awk '
+        function end() { if (started) { gsub(/ +/, " ", text); sub(/^ /, "", text); sub(/ $/, "", text); print text } }
+        FNR == 1 { end(); started = 1; text = "" }
+        /^\.[[:upper:]\\]/ { next }
+        { gsub(/\*\*|`|\\f[BIR]/, ""); sub(/^- /, ""); text = text " " $0 }
+        END { end() }' "$@"
 }
 sed -n '/^<!-- The lesson/,/^<!-- end of the lesson -->$/p' "$source_dir/README.md" | sed '1,/-->$/d; $d' \
     >"$scratch/lesson"
 [ -s "$scratch/lesson" ] || fail 'README.md marks no lesson (<!-- The lesson ... --> to <!-- end of the lesson -->)'
-lesson=$(in_words <"$scratch/lesson")
-summary=$(sed '/^$/q' "$scratch/lesson" | in_words)
-for copy in docs/README.md debian/README.md man/copy_demo.1 archive/README; do
-    told=$lesson
-    [ "$copy" != archive/README ] || told=$summary
-    in_words <"$build_dir/$copy" | grep -qF -- "$told" || fail "$copy does not tell README.md's lesson"
-done
+sed '/^$/q' "$scratch/lesson" >"$scratch/summary"
+in_words "$scratch/lesson" "$scratch/summary" >"$scratch/told"
+{
+    IFS= read -r lesson
+    IFS= read -r summary
+} <"$scratch/told"
+copies='docs/README.md debian/README.md man/copy_demo.1 archive/README'
+# shellcheck disable=SC2086 # one file a word
+(cd "$build_dir" && in_words $copies) >"$scratch/copies"
+for copy in $copies; do
+    IFS= read -r told
+    case $copy in archive/*) expected=$summary ;; *) expected=$lesson ;; esac
+    case $told in *"$expected"*) ;; *) fail "$copy does not tell README.md's lesson" ;; esac
+done <"$scratch/copies"
 
 # The project's one-line description (CMakeLists.txt's DESCRIPTION) is the
 # Debian package's synopsis, which debian/control, read before any build,
