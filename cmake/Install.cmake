@@ -27,13 +27,8 @@ string(REGEX REPLACE "\n$" "" COPY_DEMO_PROMPT "${COPY_DEMO_PROMPT}")
 string(REGEX REPLACE "\n$" "" COPY_DEMO_ERROR "${COPY_DEMO_ERROR}")
 string(APPEND COPY_DEMO_OUTPUT "${COPY_DEMO_PROMPT}")
 
-# The lesson, as README.md tells it, for the same documents; and the
-# project's one-line description as a manual page's NAME line begins it.
+# The lesson, as README.md tells it, for the same documents.
 include(${CMAKE_CURRENT_LIST_DIR}/LessonText.cmake)
-string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
-string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
-string(TOLOWER "${first}" first)
-set(COPY_DEMO_MAN_SUMMARY "${first}${rest}")
 
 if(PROJECT_HOMEPAGE_URL)
     set(COPY_DEMO_PROJECT_LINE

@@ -8,6 +8,8 @@
 #   COPY_DEMO_LESSON_ROFF     as the manual's DESCRIPTION: each sentence on a
 #                             line of its own and followed by the check that
 #                             backs it (what the output shows, output-lines)
+#   COPY_DEMO_MAN_SUMMARY     the project's one-line DESCRIPTION, as a manual
+#                             page's NAME line has it (lower case first)
 # and configures again when README.md changes.
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
@@ -38,3 +40,8 @@ string(REPLACE "\\" "\\\\" checks_replacement "${checks}")
 string(REGEX REPLACE "([.!?](\\\\fR)?) +" "\\1\n${checks_replacement}\n" roff "${roff}")
 string(REGEX REPLACE "([^\n])\n(\\.(PP|IP))" "\\1\n${checks_replacement}\n\\2" roff "${roff}")
 set(COPY_DEMO_LESSON_ROFF "${roff}\n${checks}")
+
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
+string(TOLOWER "${first}" first)
+set(COPY_DEMO_MAN_SUMMARY "${first}${rest}")

@@ -304,13 +304,16 @@ function(copy_demo_scratch_folder test)
 endfunction()
 
 # copy_demo_compile_python_tests(MODULE...): links the Python tests' MODULEs
-# (this folder's MODULE.py) into the build folder's COPY_DEMO_PYTHON_TESTS,
+# (this folder's MODULE.py) into the build folder's tests/python, which it
+# names in the caller's COPY_DEMO_PYTHON_TESTS,
 # where the build compiles them, and where each Python test runs from: every
 # terminal case starts a Python of its own, which then reads them compiled
 # rather than compiling them anew. A link follows its source: Python checks
 # the compiled module against the source's time, so an edit since the build
 # is read as it stands. Nothing is written beside the sources.
 function(copy_demo_compile_python_tests)
+    set(COPY_DEMO_PYTHON_TESTS ${CMAKE_CURRENT_BINARY_DIR}/python)
+    set(COPY_DEMO_PYTHON_TESTS ${COPY_DEMO_PYTHON_TESTS} PARENT_SCOPE)
     set(compiled "")
     file(MAKE_DIRECTORY ${COPY_DEMO_PYTHON_TESTS})
     foreach(module IN LISTS ARGN)
