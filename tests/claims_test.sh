@@ -322,7 +322,7 @@ check() {
         expect_bytes "Pause --help's first line" "$scratch/expected" "$scratch/out"
         grep -q 'man Pause' "$scratch/--help.out" || fail 'Pause --help names no manual'
         case_name='pause-options:other'
-        printf 'ab' | { "$pause" -x --helpx >"$scratch/out"; echo $? >"$scratch/status"; cat >"$scratch/rest"; }
+        printf 'ab' | { "$pause" --helpx -x >"$scratch/out"; echo $? >"$scratch/status"; cat >"$scratch/rest"; }
         expect_status 0 "$(cat "$scratch/status")"
         expect_bytes "Pause's output with other arguments" "$scratch/prompt" "$scratch/out"
         printf 'b' >"$scratch/expected"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Tests of the POSIX stand-in for the Windows console's pause off a terminal:
-# its exact prompt, and how it waits on a pipe and at end of input. Its
-# behaviour on a terminal is tested in terminal_test.py.
+# its exact prompt, its --help and --version, and how it waits on a pipe and
+# at end of input. Its behaviour on a terminal is tested in terminal_test.py.
 # Usage: pause_test.sh PAUSE [PYTHON]
 #   PYTHON: for an input that another program left non-blocking
 set -u
@@ -27,6 +27,43 @@ done
 status_in() {
     cat "$1" 2>/dev/null || echo none
 }
+
+# --help and --version answer at once, though the input stays open (a pipe
+# this test holds), and end 0; where the answer cannot be written, they say
+# so and end 1. An argument that only begins as one of them is ignored, as
+# any other: it waits as without one.
+mkfifo "$scratch/held-open"
+exec 3<>"$scratch/held-open"
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$test_dir/../CMakeLists.txt")
+while read -r case_name option output status first_line; do
+    timeout 5 "$pause" "$option" <"$scratch/held-open" >"$output" 2>"$scratch/err"
+    expect_status "$status" $?
+    if [ "$output" = /dev/full ]; then
+        echo 'Pause: error writing to standard output' >"$scratch/expected"
+        expect_bytes 'standard error' "$scratch/expected" "$scratch/err"
+    else
+        printf '%s\n' "$first_line" >"$scratch/expected"
+        head -n 1 "$output" >"$scratch/first"
+        expect_bytes 'the first line' "$scratch/expected" "$scratch/first"
+    fi
+done <<ROWS
+help --help $scratch/out 0 Usage: Pause [--help | --version]
+help-to-full-disk --help /dev/full 1
+version --version $scratch/out 0 Pause (copy_demo) $version
+version-to-full-disk --version /dev/full 1
+ROWS
+exec 3>&-
+
+case_name=help-names-the-manual
+"$pause" --help </dev/null >"$scratch/out"
+grep -qx 'Full documentation: man Pause' "$scratch/out" || fail "--help names no manual: $(cat "$scratch/out")"
+
+case_name=like-an-option
+printf 'ab' | { timeout 5 "$pause" --helpx -x >"$scratch/out"; echo $? >"$scratch/status"; cat >"$scratch/rest"; }
+expect_status 0 "$(status_in "$scratch/status")"
+expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
+printf 'b' >"$scratch/b"
+expect_bytes 'input left unread' "$scratch/b" "$scratch/rest"
 
 case_name=takes-one-byte
 printf 'ab' | {

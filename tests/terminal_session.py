@@ -178,20 +178,25 @@ class Session:
 
     # What the terminal shows, and how the command ended.
 
-    def shows(self, text):
+    def shows(self, text, at_once=None):
         """Waits until the terminal shows TEXT next; fails as soon as it shows
-        anything else, or shows nothing more for TIMEOUT seconds."""
+        anything else, or shows nothing more for TIMEOUT seconds. With
+        AT_ONCE, seconds: whether it has begun to show TEXT within them (it
+        shows the rest within TIMEOUT); if not, nothing is read."""
         got = b""
-        deadline = time.monotonic() + TIMEOUT
+        started = time.monotonic()
+        deadline = started + TIMEOUT
         while got != text:
             problem = None
             if not text.startswith(got):
                 problem = "it showed something else"
+            elif not got and at_once is not None and time.monotonic() > started + at_once:
+                return False
             elif time.monotonic() > deadline:
                 problem = f"it showed nothing more for {TIMEOUT} s"
             else:
                 try:
-                    got += self.terminal.read_nonblocking(len(text) - len(got), 0.1)
+                    got += self.terminal.read_nonblocking(len(text) - len(got), 0.01 if at_once else 0.1)
                 except pexpect.TIMEOUT:
                     pass
                 except pexpect.EOF:
@@ -199,6 +204,7 @@ class Session:
             if problem:
                 self._differs(problem, text, got)
         self.transcript += got
+        return True
 
     def _differs(self, problem, expected, got):
         """Fails the case: the screen expected and the screen seen."""
@@ -229,7 +235,7 @@ class Session:
         self._orders.write("left\n")
         self._event("reading", "the shell did not read")
         self.press("z\r")
-        return self._event(r"left (.*)", "the shell read no keys").group(1).decode()
+        return self._event(r"left (.*)", "the shell read no keys").group(1).decode(errors="backslashreplace")
 
     def shown_at_the_end(self):
         """What the terminal showed after all that the checks have read, up to

@@ -62,9 +62,9 @@ class Case:
         return " ".join(shlex.quote(word) for word in (self.exit_reason, self.report, *command))
 
     def stand_in(self, locale=None):
-        """The stand-in, its process number in the pid file; with LOCALE, in
-        that locale (LC_ALL)."""
-        in_locale = ("env", f"LC_ALL={locale}") if locale else ()
+        """The stand-in, its process number in the pid file; with LOCALE (as
+        LC_ALL=C, LANG=C.UTF-8), in that locale, set by that variable alone."""
+        in_locale = ("env", "-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG", locale) if locale else ()
         return self.reporting(*in_locale, "sh", "-c", 'echo $$ >"$1"; exec "$2"', "sh", self.pid_file,
                               self.pause)
 
@@ -208,6 +208,35 @@ def arrow_key_split(c):
     testlib.fail(f"no try sent the arrow's bytes within {ARROW_GAP_AT_MOST} s of each other")
 
 
+# The rest of an escape sequence this long after its Escape belongs to no
+# key of the Escape's: typed by hand after it. The stand-in waits far less.
+REST_TYPED_LATER = 0.3
+
+
+def escape_then_rest_later(c):
+    """An Escape, then 300 ms later what would complete an arrow key: the
+    Escape is taken alone, before the rest comes, and the rest stays for
+    the shell. A try that load kept the stand-in from ending in that time
+    is made again; five such fail."""
+    for _ in range(5):
+        c.terminal.run(c.stand_in())
+        c.terminal.shows(WAITING)
+        c.terminal.press("\x1b")
+        taken_alone = c.terminal.shows(LINE_END, at_once=REST_TYPED_LATER)
+        c.terminal.press("[Ay")
+        if taken_alone:
+            # The terminal, its settings back, echoes the rest as the shell's.
+            c.terminal.shows(b"[Ay")
+            c.ends("0", "[Ay")
+            return
+        # What this try left, whatever it was, is read and set aside.
+        c.terminal.shows(LINE_END)
+        c.terminal.ended()
+        c.terminal.keys_left()
+        c.terminal.shown_at_the_end()
+    testlib.fail(f"in no try of five was an Escape taken alone within {REST_TYPED_LATER} s")
+
+
 def ended_by(keys_or_signal, expected):
     """At the prompt, a key that sends a signal, or a signal from elsewhere:
     the terminal back, the line ended, and the stand-in dies of it."""
@@ -306,15 +335,22 @@ ONE_KEY_CHARACTERS = [
     ("\U0001f600y", utf8, "y"),  # of four
     (b"\x80y", utf8, "y"),  # a continuation byte alone
     (b"\xf8y", utf8, "y"),  # a byte that leads nothing in UTF-8
-    (b"\xe9y", not_utf8, "y", "C"),  # Latin-1's é, where neither terminal nor locale is UTF-8
-    ("\u00e9y", not_utf8, "y", "C.UTF-8"),  # UTF-8's é, where the locale says UTF-8 and the terminal not
+    (b"\xe9y", not_utf8, "y", "LC_ALL=C"),  # Latin-1's é, where neither terminal nor locale is UTF-8
+    # UTF-8's é, where the locale says UTF-8 and the terminal not: by each
+    # variable that names the character set, and by the terminal alone
+    ("\u00e9y", not_utf8, "y", "LC_ALL=C.UTF-8"),
+    ("\u00e9y", not_utf8, "y", "LC_CTYPE=C.UTF-8"),
+    ("\u00e9y", not_utf8, "y", "LANG=C.UTF-8"),
+    ("\u00e9y", utf8, "y", "LC_ALL=C"),
+    (b"\xc3", utf8, ""),  # a lead byte alone, nothing after it: taken once no more comes in time
 ]
 ONE_KEY_SIGNAL_KEYS = [
     ("\x03y", no_signals, "y"),  # Ctrl-C where keys send no signals
     ("\x1ay", no_suspend_key, "y"),  # Ctrl-Z where there is no suspend key
     ("\x00y", no_interrupt_key, "y"),  # NUL (Ctrl-@), the mark of a key undefined, where intr is
 ]
-# How long a lone Escape may keep the stand-in waiting for more of a key.
+# How long a lone Escape, or a lone lead byte, may keep the stand-in waiting
+# for more of a key.
 ESCAPE_WAITS_AT_MOST = 1.0
 
 
@@ -332,8 +368,8 @@ def one_key(rows):
             c.terminal.press(keys)
             pressed = time.monotonic()
             c.terminal.shows(LINE_END)
-            if keys == "\x1b" and time.monotonic() - pressed > ESCAPE_WAITS_AT_MOST:
-                testlib.fail(f"a lone Escape kept it waiting {time.monotonic() - pressed:.1f} s")
+            if not left and time.monotonic() - pressed > ESCAPE_WAITS_AT_MOST:
+                testlib.fail(f"the start of a key, alone, kept it waiting {time.monotonic() - pressed:.1f} s")
             c.ends("0", left)
     return case
 
@@ -484,6 +520,34 @@ def other_terminal(c):
             if pause.poll() is None:
                 pause.kill()
             os.close(other)
+
+
+def terminal_gone(c):
+    """The terminal hangs up while the stand-in waits (its window closed),
+    with no SIGHUP sent, as where the terminal is not the session's: the
+    stand-in ends the line and dies of SIGHUP, as if the signal had come,
+    never taking the hang-up for a key. The terminal is a pair this case
+    opens and then closes, as other-terminal's."""
+    # Imported here: each case starts a Python of its own, and this one alone needs it.
+    import subprocess  # pylint: disable=import-outside-toplevel
+    other, other_end = os.openpty()
+    with subprocess.Popen([c.pause], stdin=other_end, stdout=subprocess.PIPE, process_group=0) as pause:
+        os.close(other_end)
+        try:
+            if not select.select([pause.stdout], [], [], 10)[0]:
+                raise CaseFailed("it showed no prompt within 10 s")
+            testlib.expect_equal("shown before the hang-up", WAITING, os.read(pause.stdout.fileno(), 4096))
+            os.close(other)
+            other = None
+            status = pause.wait(10)
+            testlib.expect_equal("how it ended", signal.Signals.SIGHUP.name,
+                                 signal.Signals(-status).name if status < 0 else str(status))
+            testlib.expect_equal("shown after the hang-up", b"\n", pause.stdout.read())
+        finally:
+            if pause.poll() is None:
+                pause.kill()
+            if other is not None:
+                os.close(other)
 
 
 def stopped_from_outside(command, shown_first=b""):
@@ -637,6 +701,7 @@ CASES = {
     "stray-continue": (stray_continue, False, {}),
     "arrow-key": (arrow_key, False, {}),
     "arrow-key-split": (arrow_key_split, False, {}),
+    "escape-then-rest-later": (escape_then_rest_later, False, {}),
     "one-key-sequences": (one_key(ONE_KEY_SEQUENCES), False, {}),
     "one-key-characters": (one_key(ONE_KEY_CHARACTERS), False, {}),
     "one-key-signal-keys": (one_key(ONE_KEY_SIGNAL_KEYS), False, {}),
@@ -649,6 +714,7 @@ CASES = {
     "suspended-from-elsewhere": (suspended_from_elsewhere(Case.stand_in), False, {}),
     "started-in-the-background": (started_in_the_background, False, {}),
     "other-terminal": (other_terminal, False, {}),
+    "terminal-gone": (terminal_gone, False, {}),
     "continued-before-it-stops": (continued_before_it_stops, False, {}),
     "suspend-twice": (suspended_as_the_job(2), False, {}),
     "continue-then-suspend": (suspended_as_the_job(1, stray_continue_first=True), False, {}),

@@ -12,7 +12,8 @@
 // line editor's mode undisturbed. Signals from elsewhere (SIGINT, SIGQUIT,
 // SIGTERM, SIGHUP, SIGTSTP, SIGCONT, or SIGPIPE for an output that has gone)
 // are handled alike: the settings are put back, and a signal that ends it
-// ends it by that same signal. The signal handlers only note what came and
+// ends it by that same signal. A terminal that hangs up ends it as SIGHUP
+// does, whether or not the signal comes. The signal handlers only note what came and
 // wake the wait through a pipe; the main loop acts.
 //
 // Asked --help or --version, it answers at once instead; any other argument
@@ -465,7 +466,10 @@ private:
             }
             const auto byte = readByte();
             if (!byte) {
-                break; // the end of input, or a terminal that has gone
+                // In one-key mode a terminal has no end of input: it has hung
+                // up (its window closed). That ends the wait as SIGHUP does,
+                // so that nobody takes it for a key.
+                end(SIGHUP);
             }
             if (const int signalNumber = terminal.signalOfKey(*byte); signalNumber != 0) {
                 keySignals(signalNumber);
@@ -502,7 +506,8 @@ constexpr std::string_view usage =
     "the end of input. Whatever comes after the key is left for the shell.\n"
     "\n"
     "Exit status: 0 after a key, a byte or the end of input; ended by a signal,\n"
-    "it dies of that signal. Other arguments are ignored.\n"
+    "or by its terminal hanging up (SIGHUP), it dies of that signal. Other\n"
+    "arguments are ignored.\n"
     "\n"
     "Full documentation: man Pause\n";
 constexpr std::string_view version = "Pause (copy_demo) " COPY_DEMO_VERSION "\n";
