@@ -152,15 +152,18 @@ check-dist:
 	    "$$(LC_ALL=C ls | grep -vx SHA256SUMS)"
 
 # Installs the program, stripped, under CMAKE_INSTALL_PREFIX (/usr/local unless
-# configured otherwise); INSTALL_FLAGS=--prefix=DIR installs elsewhere.
+# configured otherwise); INSTALL_FLAGS=--prefix=DIR installs elsewhere. Its
+# record holds the DESTDIR and the files (cmake --install's manifest, which a
+# package build would write again for files of its own).
+install_record := $(RELEASE_DIR)/make-install-record.txt
 install: build
 	$(CMAKE) --install $(RELEASE_DIR) --strip $(INSTALL_FLAGS)
+	@sh tools/uninstall.sh record $(RELEASE_DIR)/install_manifest.txt $(install_record)
 
-# Undoes make install (give it the same DESTDIR): removes what its record
-# (install_manifest.txt, which cmake --install writes) lists, naming each
-# file, and the record.
+# Undoes make install (give it the same DESTDIR, or it removes nothing):
+# removes what its record lists, naming each file, and the record.
 uninstall:
-	@sh tools/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
+	@sh tools/uninstall.sh $(install_record)
 
 # Debian's build flags (dpkg-buildflags, all hardening on), for the hardened
 # checks. CMake reads no CPPFLAGS: they join the compilers' flags.

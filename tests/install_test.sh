@@ -75,15 +75,42 @@ check_install '' "$scratch/my prefix" on-terminal
 case_name=destdir
 check_install "$scratch/copy-demo/stage dir" /usr/local
 
+# make install's record of that install, as make install writes it.
+stage="$scratch/copy-demo/stage dir"
+tree=$stage/usr/local
+uninstall=$test_dir/../tools/uninstall.sh
+record=$scratch/record
+DESTDIR=$stage sh "$uninstall" record "$scratch/install_manifest.txt" "$record"
+cp "$record" "$scratch/record-before"
+find "$stage" ! -type d | LC_ALL=C sort >"$scratch/installed"
+
+# Undone with another DESTDIR than the install's, or none, or with the
+# install's DESTDIR where none of its files is: nothing removed, the record
+# kept, and the user told which DESTDIR to give.
+while IFS='|' read -r case_name destdir recorded_destdir said; do
+    sed "1s|.*|$recorded_destdir|" "$scratch/record-before" >"$record"
+    cp "$record" "$scratch/record-given"
+    env ${destdir:+DESTDIR="$destdir"} sh "$uninstall" "$record" >"$scratch/uninstall.out" 2>&1
+    expect_status 1 $?
+    grep -qF -- "$said" "$scratch/uninstall.out" || fail "it says: $(cat "$scratch/uninstall.out")"
+    find "$stage" ! -type d | LC_ALL=C sort >"$scratch/left"
+    expect_bytes 'the files left' "$scratch/installed" "$scratch/left"
+    expect_bytes 'the record' "$scratch/record-given" "$record"
+done <<ROWS
+uninstall-without-destdir||$stage|run make uninstall DESTDIR='$stage'
+uninstall-other-destdir|$scratch|$stage|run make uninstall DESTDIR='$stage'
+uninstall-destdir-of-none|$stage||run make uninstall without DESTDIR
+uninstall-nothing-there|$scratch|$scratch|None of the files recorded is there under DESTDIR='$scratch'
+ROWS
+cp "$scratch/record-before" "$record"
+
 # Undone as make uninstall undoes it, with the same DESTDIR: each file named
 # as it goes (the manifest's last line has no line end), the project's own
 # folders with them, the folders it shares with others (bin, man1) left, and
-# the manifest last. The stage's path holds a folder named as the project's
+# the record last. The stage's path holds a folder named as the project's
 # own, which is not one of them.
 case_name=uninstall
-tree="$scratch/copy-demo/stage dir/usr/local"
-DESTDIR="$scratch/copy-demo/stage dir" sh "$test_dir/../tools/uninstall.sh" "$scratch/install_manifest.txt" \
-    >"$scratch/uninstall.out" 2>&1
+DESTDIR=$stage sh "$uninstall" "$record" >"$scratch/uninstall.out" 2>&1
 expect_status 0 $?
 {
     sed "s|^|removed $tree/|" "$scratch/files"
@@ -91,13 +118,13 @@ expect_status 0 $?
 } | LC_ALL=C sort >"$scratch/expected"
 LC_ALL=C sort "$scratch/uninstall.out" >"$scratch/said"
 expect_bytes 'what uninstall says' "$scratch/expected" "$scratch/said"
-find "$scratch/copy-demo/stage dir" ! -type d >"$scratch/left"
+find "$stage" ! -type d >"$scratch/left"
 [ -s "$scratch/left" ] && fail "files left: $(cat "$scratch/left")"
 for shared in bin share/man/man1; do
     [ -d "$tree/$shared" ] || fail "the shared folder $shared was removed"
 done
-[ ! -e "$scratch/install_manifest.txt" ] || fail 'the manifest is still there'
-sh "$test_dir/../tools/uninstall.sh" "$scratch/install_manifest.txt" 2>"$scratch/again.err"
+[ ! -e "$record" ] || fail 'the record is still there'
+sh "$uninstall" "$record" 2>"$scratch/again.err"
 expect_status 1 $?
 grep -q 'nothing removed' "$scratch/again.err" || fail "uninstalled twice, it says: $(cat "$scratch/again.err")"
 

@@ -65,6 +65,20 @@ run)
         fail "make uninstall does not say it removed bin/Pause: $(cat "$scratch/uninstall.log")"
     find "$scratch/prefix" ! -type d >"$scratch/left"
     [ -s "$scratch/left" ] && fail "files left after make uninstall: $(cat "$scratch/left")"
+    # With DESTDIR: make uninstall without it removes nothing and keeps the
+    # record; with it, every file.
+    case_name=uninstall-destdir
+    "$make" -C "$copy" install DESTDIR="$scratch/stage" INSTALL_FLAGS="--prefix=$scratch/prefix" \
+        >"$scratch/install.log" 2>&1 || fail "make install DESTDIR: $(tail -n 5 "$scratch/install.log")"
+    find "$scratch/stage" ! -type d | sort >"$scratch/installed"
+    "$make" -C "$copy" uninstall >"$scratch/uninstall.log" 2>&1 &&
+        fail "make uninstall without the install's DESTDIR ended 0: $(cat "$scratch/uninstall.log")"
+    find "$scratch/stage" ! -type d | sort >"$scratch/left"
+    expect_bytes 'files after make uninstall without DESTDIR' "$scratch/installed" "$scratch/left"
+    "$make" -C "$copy" uninstall DESTDIR="$scratch/stage" >"$scratch/uninstall.log" 2>&1 ||
+        fail "make uninstall DESTDIR: $(tail -n 5 "$scratch/uninstall.log")"
+    find "$scratch/stage" ! -type d >"$scratch/left"
+    [ -s "$scratch/left" ] && fail "files left after make uninstall DESTDIR: $(cat "$scratch/left")"
     ;;
 clang-package)
     # A packager's compiler: with clang, make package makes both Linux packages,
