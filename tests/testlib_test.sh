@@ -218,6 +218,7 @@ printf 'valgrind\tstartup_cost\tquick\nyash\tthe terminal tests under yash\tslow
 {
     printf 'The following tests FAILED:\n\t129 - manual (Failed)\nErrors while running CTest\n'
     printf '50%% tests passed\nThe following tests FAILED:\n\t  1 - output (Failed)\n\t 12 - install (Timeout)\n'
+    printf '\t123 - terminal.key (Failed)\n'
     printf 'Errors while running CTest\n'
 } >"$scratch/builds/b-some/ctest-run.log"
 for speed in all quick; do
@@ -240,9 +241,23 @@ done
 sh "$tools/not_run.sh" all "$scratch/builds/a-none" >"$scratch/said" 2>&1
 echo 'Nothing was left out for want of a tool, and no test skipped.' >"$scratch/expected"
 expect_bytes 'not_run.sh where all ran' "$scratch/expected" "$scratch/said"
+# A test skipped where none was left out, and the program's output differing
+# from its record (the output test's note, first).
+mkdir -p "$scratch/builds/c-skips/tests/skipped"
+echo 'install.terminal: no pseudo-terminal here' >"$scratch/builds/c-skips/tests/skipped/install"
+echo 'The output differs from its record: the tests that read it did not run.' \
+    >"$scratch/builds/c-skips/tests/output-differs"
+sh "$tools/not_run.sh" all "$scratch/builds/c-skips" >"$scratch/said" 2>&1
+cat >"$scratch/expected" <<'EOF'
+The output differs from its record: the tests that read it did not run.
+Not everything ran here.
+Skipped, or with cases left out, and why:
+  install.terminal: no pseudo-terminal here
+EOF
+expect_bytes 'not_run.sh with a skip alone, the output differing' "$scratch/expected" "$scratch/said"
 sh "$tools/failed_tests.sh" "$scratch/builds/a-none" "$scratch/builds/b-some" >"$scratch/said" 2>&1
-printf 'Tests that failed:\n  %s: output (Failed)\n  %s: install (Timeout)\n' \
-    "$scratch/builds/b-some" "$scratch/builds/b-some" >"$scratch/expected"
+printf 'Tests that failed:\n  %s: output (Failed)\n  %s: install (Timeout)\n  %s: terminal.key (Failed)\n' \
+    "$scratch/builds/b-some" "$scratch/builds/b-some" "$scratch/builds/b-some" >"$scratch/expected"
 expect_bytes 'failed_tests.sh' "$scratch/expected" "$scratch/said"
 
 own_finish
