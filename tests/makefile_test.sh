@@ -8,7 +8,8 @@
 # first configure is found by the next make test; make check runs every
 # stage after one fails, and its end names the failed ones and tests, with
 # no package gathered (wiring: the same, quick, with stand-ins for cmake and
-# ctest); a failed first configure, once mended, strands nobody; with
+# ctest, and a failed configure's generator dropped once mended); a failed
+# first configure, once mended, strands nobody; with
 # FROM_TESTS,
 # make package gathers the packages the tests made, in place of their other
 # versions; a new build folder is made for the generator CMAKE_GENERATOR
@@ -200,7 +201,9 @@ check-goes-on)
     ;;
 configure-failed)
     # A first configure that failed (a mistake in CMakeLists.txt) says what
-    # to do; once it is mended, make run goes on, with either generator.
+    # to do; once it is mended, make run goes on, the failed configure's
+    # generator either, and the next make run with the default (Ninja, where
+    # found; the folder is configured afresh, its cache's generator dropped).
     cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
     cp "$copy/CMakeLists.txt" "$scratch/CMakeLists.txt"
     for generator in Ninja 'Unix Makefiles'; do
@@ -217,7 +220,7 @@ configure-failed)
         grep -q 'failed: mend what CMake says above' "$scratch/out" ||
             fail "the failed configure says not what to do: $(tail -n 5 "$scratch/out")"
         cp "$scratch/CMakeLists.txt" "$copy/CMakeLists.txt"
-        CMAKE_GENERATOR=$generator "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1
+        env -u CMAKE_GENERATOR "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1
         expect_status 0 $?
         after_the_build "$scratch/out" >"$scratch/shown"
         expect_output 'what make run shows once mended' "$scratch/expected" "$scratch/shown"
@@ -284,8 +287,26 @@ wiring)
     mkdir "$scratch/stubs"
     cat >"$scratch/stubs/cmake" <<'STUB'
 #!/bin/sh
-[ "$1" != --preset ] || { mkdir -p "build/$2" && : >"build/$2/build.ninja"; }
+# As CMake: --preset NAME configures build/NAME, its cache naming the
+# generator (-G's, else CMAKE_GENERATOR's, else Make), then, unless the
+# source holds a mistake, the build file. A cache keeps its generator, but
+# for a configure afresh (--fresh). A build does nothing.
+[ "$1" = --preset ] || exit 0
+build=build/$2
+generator=${CMAKE_GENERATOR:-Unix Makefiles}
+fresh=
+while [ $# -gt 0 ]; do
+    case $1 in -G) generator=$2 && shift ;; --fresh) fresh=yes ;; esac
+    shift
+done
+if [ -z "$fresh" ] && [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/CMakeCache.txt")" != "$generator" ]; then
+    echo "CMake Error: generator $generator does not match the generator used previously" >&2
+    exit 1
+fi
+mkdir -p "$build" && echo "$generator" >"$build/CMakeCache.txt" && [ ! -e mistake ] && : >"$build/build.ninja"
 STUB
+    # Ninja, found: the Makefile asks for it where CMAKE_GENERATOR names none.
+    printf '#!/bin/sh\n' >"$scratch/stubs/ninja"
     cat >"$scratch/stubs/ctest" <<'STUB'
 #!/bin/sh
 while [ $# -gt 0 ] && [ "$1" != --output-log ]; do shift; done
@@ -295,7 +316,7 @@ echo 'package.deb: dpkg installs as root only' >"$build/tests/skipped/package.de
 printf '50%% tests passed\n\nThe following tests FAILED:\n\t  1 - output (Failed)\n' | tee "$2"
 exit 8
 STUB
-    chmod +x "$scratch/stubs/cmake" "$scratch/stubs/ctest"
+    chmod +x "$scratch/stubs/cmake" "$scratch/stubs/ctest" "$scratch/stubs/ninja"
     stubs="CMAKE=$scratch/stubs/cmake CTEST=$scratch/stubs/ctest"
     # make check: every failed stage and test named, from every build folder,
     # the skip and a slow test another folder left out too; no package
@@ -304,6 +325,8 @@ STUB
     mkdir -p "$copy/dist" "$copy/build/other/tests"
     echo older >"$copy/dist/copy_demo-0.9.0-Linux-x86_64.tar.gz"
     printf 'yash\tthe terminal tests under yash\tslow\n' >"$copy/build/other/tests/left-out"
+    # A failure an earlier run listed, in a folder that no stage tests now.
+    printf 'The following tests FAILED:\n\t  7 - manual (Failed)\n' >"$copy/build/other/ctest-run.log"
     # shellcheck disable=SC2086 # two assignments
     if "$make" -C "$copy" check check_stages='release-test clang-test package check-dist' $stubs \
         >"$scratch/out" 2>&1; then
@@ -326,6 +349,21 @@ END
     grep -qx 'make check: package not run: no package is gathered after a failed stage' "$scratch/out" ||
         fail 'make check did not say it gathered no package'
     [ ! -e "$copy/dist" ] || fail "dist/ holds: $(ls "$copy/dist")"
+    # A first configure that failed with Make (a mistake in the source),
+    # once mended, configured afresh by the next make with the default
+    # generator: the cache's own does not stand in its way.
+    case_name=wiring.configure-failed
+    rm -rf "$copy/build"
+    : >"$copy/mistake"
+    # shellcheck disable=SC2086 # two assignments
+    CMAKE_GENERATOR='Unix Makefiles' "$make" -C "$copy" configure $stubs >"$scratch/out" 2>&1 &&
+        fail 'the configure with a mistake ended 0'
+    grep -q 'failed: mend what CMake says above' "$scratch/out" ||
+        fail "the failed configure says not what to do: $(cat "$scratch/out")"
+    rm "$copy/mistake"
+    # shellcheck disable=SC2086 # two assignments
+    env -u CMAKE_GENERATOR PATH="$scratch/stubs:$PATH" "$make" -C "$copy" configure $stubs >"$scratch/out" 2>&1 ||
+        fail "once mended, the configure with the default generator: $(cat "$scratch/out")"
     ;;
 foreign-checkout)
     # Root lists the files of a checkout that another user owns, as when
