@@ -43,16 +43,25 @@ expect_bytes "the README this build made" "$scratch/expected" "$scratch/shown"
 
 # The lesson is written once, in README.md between its marks; the manual page
 # and the packages' READMEs that this build made say it word for word (the
-# archive's README its first paragraph), whatever their markup.
+# archive's README its first paragraph), each in its own markup: a
+# manual's words are read without roff's markup alone, a plain README's as
+# they stand, so that Markdown's marks left in either are seen.
 case_name='lesson-copies'
-# in_words FILE...: each FILE as one line of its words, without Markdown's
-# and roff's markup and the manual's request lines (one awk for them all).
+# in_words FILE...: each FILE as one line of its words, without its markup:
+# roff's fonts and request lines in a manual page (NAME.1), Markdown's ** and
+# ` and bullets in Markdown (NAME.md, and the lesson), none in plain text
+# (one awk for them all).
 in_words() {
     awk '
         function end() { if (started) { gsub(/ +/, " ", text); sub(/^ /, "", text); sub(/ $/, "", text); print text } }
-        FNR == 1 { end(); started = 1; text = "" }
-        /^\.[[:upper:]\\]/ { next }
-        { gsub(/\*\*|`|\\f[BIR]/, ""); sub(/^- /, ""); text = text " " $0 }
+        FNR == 1 {
+            end(); started = 1; text = ""
+            markup = FILENAME ~ /\.1$/ ? "roff" : FILENAME ~ /(\.md|lesson|summary)$/ ? "markdown" : "none"
+        }
+        markup == "roff" && /^\.[[:upper:]\\]/ { next }
+        markup == "roff" { gsub(/\\f[BIR]/, "") }
+        markup == "markdown" { gsub(/\*\*|`/, ""); sub(/^- /, "") }
+        { text = text " " $0 }
         END { end() }' "$@"
 }
 sed -n '/^<!-- The lesson/,/^<!-- end of the lesson -->$/p' "$source_dir/README.md" | sed '1,/-->$/d; $d' \

@@ -66,6 +66,14 @@ expect_readme_names_present "$unpacked/README.txt"
 sed -n '/^What it prints/,/^1\./s/^    //p' "$scratch/README.txt.lf" | sed 's/ *$//' >"$scratch/shown"
 cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
 expect_bytes "the output in README.txt" "$scratch/expected" "$scratch/shown"
+# Under its version line, the lesson, whole: README.md's, between its marks,
+# without Markdown's ** and `.
+# shellcheck disable=SC2016 # Markdown's backquote
+sed -n '/^<!-- The lesson/,/^<!-- end of the lesson -->$/p' "$source_dir/README.md" | sed '1,/-->$/d; $d' |
+    sed 's/\*\*//g; s/`//g' >"$scratch/expected"
+sed -n '/^Version /,/^What is in this folder$/p' "$scratch/README.txt.lf" | sed '1,2d; $d' |
+    sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$scratch/shown"
+expect_bytes "the lesson in README.txt" "$scratch/expected" "$scratch/shown"
 
 # README.txt's compile line, cl's options read as this compiler's, compiles
 # the shipped source: the C++ standard it names is one the code builds with.
