@@ -37,20 +37,34 @@ unseen_values() {
     done <"$1"
 }
 
+# values_seen SENTENCES FACTS: fails the test, naming each value that
+# unseen_values finds; the main run's last check.
+values_seen() {
+    unseen_values "$1" "$2" >"$scratch/unseen"
+    [ ! -s "$scratch/unseen" ] || fail "$(cat "$scratch/unseen")"
+}
+
 if [ "$1" = rules ]; then
+    # The rule, as the main run applies it, on sentences and facts of its
+    # own; what it fails with is written down here, not failed.
     case_name=rules
     cat >"$scratch/sentences" <<'EOF'
 Pause.1|pause-at-end|It exits 0 at end of input, as Pause(1) says on x86-64 in UTF-8.
 Pause.1|pause-at-end other|It exits 3, or dies of SIGPIPE.
 README.md|status-1|It ends 1, never 10.
+README.md|shell-statuses|It ends 13, a number within 130.
 EOF
-    printf '%s\n' 'pause-at-end 0' 'other SIGPIPE' 'status-1 1' >"$scratch/facts"
-    unseen_values "$scratch/sentences" "$scratch/facts" >"$scratch/unseen"
+    printf '%s\n' 'pause-at-end 0' 'other SIGPIPE' 'status-1 1' 'shell-statuses 130' >"$scratch/facts"
+    (
+        fail() { printf '%s\n' "$*" >>"$scratch/failed"; }
+        values_seen "$scratch/sentences" "$scratch/facts"
+    )
     cat >"$scratch/expected" <<'EOF'
 Pause.1: states 3, which none of its checks (pause-at-end other) saw: It exits 3, or dies of SIGPIPE.
 README.md: states 10, which none of its checks (status-1) saw: It ends 1, never 10.
+README.md: states 13, which none of its checks (shell-statuses) saw: It ends 13, a number within 130.
 EOF
-    expect_bytes 'the values no check saw' "$scratch/expected" "$scratch/unseen"
+    expect_bytes 'what the rule fails with' "$scratch/expected" "$scratch/failed"
     finish
 fi
 
@@ -387,7 +401,6 @@ done <"$scratch/checks"
 # What each sentence states of a status or a signal, against the facts of
 # the checks it names.
 case_name=values
-unseen_values "$scratch/sentences" "$scratch/facts" >"$scratch/unseen"
-[ -s "$scratch/unseen" ] && fail "$(cat "$scratch/unseen")"
+values_seen "$scratch/sentences" "$scratch/facts"
 
 finish

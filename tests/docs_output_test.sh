@@ -85,12 +85,29 @@ done <"$scratch/copies"
 # The project's one-line description (CMakeLists.txt's DESCRIPTION) is the
 # Debian package's synopsis, which debian/control, read before any build,
 # must hold itself.
+# synopsis_is_description SOURCE_DIR BUILD_DIR: fails the test where they differ.
+synopsis_is_description() {
+    described=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:STATIC=//p' "$2/CMakeCache.txt")
+    synopsis=$(sed -n 's/^Description: //p' "$1/debian/control")
+    if [ -z "$described" ] || [ "$synopsis" != "$described" ]; then
+        fail "debian/control's synopsis is '$synopsis', CMakeLists.txt's DESCRIPTION '$described'"
+    fi
+}
 case_name=description
-described=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:STATIC=//p' "$build_dir/CMakeCache.txt")
-synopsis=$(sed -n 's/^Description: //p' "$source_dir/debian/control")
-if [ -z "$described" ] || [ "$synopsis" != "$described" ]; then
-    fail "debian/control's synopsis is '$synopsis', CMakeLists.txt's DESCRIPTION '$described'"
-fi
+synopsis_is_description "$source_dir" "$build_dir"
+# The rule, on a control file and a cache of its own whose words differ;
+# what it fails with is written down here, not failed.
+case_name=description-rule
+mkdir -p "$scratch/synopsis/debian"
+echo 'Description: How a C++ object is passed' >"$scratch/synopsis/debian/control"
+echo 'CMAKE_PROJECT_DESCRIPTION:STATIC=How a C++ object is copied' >"$scratch/synopsis/CMakeCache.txt"
+(
+    fail() { printf '%s\n' "$*" >>"$scratch/failed"; }
+    synopsis_is_description "$scratch/synopsis" "$scratch/synopsis"
+)
+echo "debian/control's synopsis is 'How a C++ object is passed', CMakeLists.txt's DESCRIPTION 'How a C++ object is copied'" \
+    >"$scratch/expected"
+expect_bytes 'what the rule fails with' "$scratch/expected" "$scratch/failed"
 
 # The values and the count of lines that the documents state in words and
 # in the Try it blocks, against the record: each "holding N", "holds N",
