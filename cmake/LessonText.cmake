@@ -22,11 +22,12 @@ set(COPY_DEMO_LESSON_MD "${CMAKE_MATCH_1}")
 string(REGEX REPLACE "\\*\\*|`" "" COPY_DEMO_LESSON_TEXT "${COPY_DEMO_LESSON_MD}")
 string(REGEX REPLACE "\n\n.*" "" COPY_DEMO_SUMMARY_TEXT "${COPY_DEMO_LESSON_TEXT}")
 
-# roff: a backslash escaped, and a dot or quote that begins a line; bold and
-# code as bold and italic; each bullet an indented paragraph, its lines joined.
+# roff: a backslash escaped, and a dot or quote that begins a word, as any
+# such may begin a line once the sentences are split; bold and code as bold
+# and italic; each bullet an indented paragraph, its lines joined.
 set(roff "${COPY_DEMO_LESSON_MD}")
 string(REPLACE "\\" "\\e" roff "${roff}")
-string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" roff "${roff}")
+string(REGEX REPLACE "(^|[ \n])([.'])" "\\1\\\\&\\2" roff "${roff}")
 string(REGEX REPLACE "\\*\\*([^*]+)\\*\\*" "\\\\fB\\1\\\\fR" roff "${roff}")
 string(REGEX REPLACE "`([^`]+)`" "\\\\fI\\1\\\\fR" roff "${roff}")
 string(REGEX REPLACE "\n +" " " roff "${roff}")

@@ -59,7 +59,7 @@ in_words() {
             markup = FILENAME ~ /\.1$/ ? "roff" : FILENAME ~ /(\.md|lesson|summary)$/ ? "markdown" : "none"
         }
         markup == "roff" && /^\.[[:upper:]\\]/ { next }
-        markup == "roff" { gsub(/\\f[BIR]/, "") }
+        markup == "roff" { gsub(/\\f[BIR]|\\&/, "") }
         markup == "markdown" { gsub(/\*\*|`/, ""); sub(/^- /, "") }
         { text = text " " $0 }
         END { end() }' "$@"
