@@ -4,7 +4,8 @@
 # fails must fail it. Each rule below says what it protects.
 # CASE: calls, what CI runs (quick: make test catches a CI cut down);
 # failures, what it runs outside CI, each step failing in turn and the
-# other ways CI must fail (slow: .ci/run runs once for each).
+# other ways CI must fail (slow: .ci/run runs once for each). The calls case
+# also tries the ordinary user's check of the .deb's build log.
 # Usage: ci_run_test.sh CASE SOURCE_DIR
 set -u
 only=$1
@@ -108,6 +109,24 @@ EOF
 expect_bytes 'what .ci/run runs with CI=true' "$scratch/expected" "$calls"
 # It ends with how long each step took.
 grep -qx '  *[0-9][0-9]* s  make run' "$scratch/out" || fail "no time of the last step in: $(tail -n 5 "$scratch/out")"
+
+# The ordinary user's check of the .deb's build: a test CTest lists as
+# Disabled (left out for want of a tool), whatever its number, fails it; a
+# test skipped at its run, or none, does not.
+while IFS='|' read -r case_name expected not_run; do
+    printf '100%% tests passed\n\nThe following tests did not run:\n%b\nTotal Test time\n' "$not_run" \
+        >"$scratch/build.log"
+    bash "$source_dir/.ci/as-ordinary-user" --left-out-at-build "$scratch/build.log" >"$scratch/out" 2>&1
+    expect_status "$expected" $?
+done <<'ROWS'
+build-left-out|1|\t  7 - manual (Disabled)
+build-left-out-numbered-123|1|\t 12 - install (Skipped)\n\t123 - terminal.key (Disabled)
+build-skipped|0|\t 12 - install (Skipped)
+ROWS
+case_name=build-all-ran
+printf '100%% tests passed\nTotal Test time\n' >"$scratch/build.log"
+bash "$source_dir/.ci/as-ordinary-user" --left-out-at-build "$scratch/build.log" >"$scratch/out" 2>&1
+expect_status 0 $?
 
 [ "$only" = failures ] || finish
 
