@@ -1,10 +1,10 @@
 #!/bin/sh
 # Tests of the Windows .zip, made by CPack into the scratch folder: its files,
 # all but the program text with CR LF line ends, the source and the licence as
-# in the repository, a README.txt that names only files the .zip holds and
-# shows the program's lines, a stripped program, and that the program, unpacked into
-# a folder of its own, runs from there under Wine with the real pause waiting
-# for its byte.
+# in the repository, a README.txt that names only files the .zip holds, tells
+# README.md's lesson whole and shows the program's lines, a stripped program,
+# and that the program, unpacked into a folder of its own, runs from there
+# under Wine with the real pause waiting for its byte.
 # Usage: windows_package_test.sh WINE CMAKE CPACK BUILD_DIR VERSION NM SOURCE_DIR CXX
 #        (WINEPREFIX names a ready prefix)
 set -u
@@ -67,12 +67,15 @@ sed -n '/^What it prints/,/^1\./s/^    //p' "$scratch/README.txt.lf" | sed 's/ *
 cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
 expect_bytes "the output in README.txt" "$scratch/expected" "$scratch/shown"
 # Under its version line, the lesson, whole: README.md's, between its marks,
-# without Markdown's ** and `.
+# without Markdown's ** and `; the blank lines after either dropped.
+without_blanks_at_end() {
+    sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+}
 # shellcheck disable=SC2016 # Markdown's backquote
 sed -n '/^<!-- The lesson/,/^<!-- end of the lesson -->$/p' "$source_dir/README.md" | sed '1,/-->$/d; $d' |
-    sed 's/\*\*//g; s/`//g' >"$scratch/expected"
+    sed 's/\*\*//g; s/`//g' | without_blanks_at_end >"$scratch/expected"
 sed -n '/^Version /,/^What is in this folder$/p' "$scratch/README.txt.lf" | sed '1,2d; $d' |
-    sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$scratch/shown"
+    without_blanks_at_end >"$scratch/shown"
 expect_bytes "the lesson in README.txt" "$scratch/expected" "$scratch/shown"
 
 # README.txt's compile line, cl's options read as this compiler's, compiles
