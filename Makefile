@@ -63,7 +63,7 @@ configure_preset = { $(CMAKE) --preset $(1) $(2) \
 must_configure := $(or $(strip $(CMAKE_FLAGS)),$(if $(call configured,release),,new))
 configure:
 ifneq ($(must_configure),)
-	$(call configure_preset,release,--log-level=WARNING)
+	@$(call configure_preset,release,--log-level=WARNING)
 endif
 
 # make test and make release-test configure again, too, where the last
@@ -74,7 +74,7 @@ endif
 tools_missing_for = $(shell grep -qs '$(1)' $(RELEASE_DIR)/tests/left-out && echo yes)
 configure-tests:
 ifneq ($(or $(must_configure),$(call tools_missing_for,quick$$)),)
-	$(call configure_preset,release)
+	@$(call configure_preset,release)
 endif
 configure-all-tests:
 ifneq ($(or $(must_configure),$(call tools_missing_for,.)),)
@@ -94,8 +94,8 @@ run: configure
 # The quick tests: all but those labelled slow (fresh configures, packages, the
 # terminal cases under shells other than /bin/sh).
 test: configure-tests
-	$(build_release)
-	$(call with_not_run,$(RELEASE_DIR),quick,$(CTEST) --preset release --parallel $(TEST_JOBS) --label-exclude slow $(CTEST_FLAGS))
+	@$(build_release)
+	@$(call with_not_run,$(RELEASE_DIR),quick,$(CTEST) --preset release --parallel $(TEST_JOBS) --label-exclude slow $(CTEST_FLAGS))
 
 # with_not_run BUILD_DIR,quick|all,COMMAND: runs COMMAND, a CTest run in
 # BUILD_DIR, its output kept in BUILD_DIR/ctest-run.log too (CTest's own
@@ -111,11 +111,12 @@ with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log; status=0; \
 # the tests of the program built with clang++, with the sanitizers and with
 # Debian's hardening flags (the quick ones); memcheck; the linters; the
 # Windows build under Wine; and the packages in dist/, those the release
-# tests made and checked (built once), gathered only where no stage before
-# has failed: dist/ is emptied first, so that it never holds a package of a
-# tree whose tests failed. Every other stage runs, even after one has
-# failed; the end names what did not run, the tests that failed, as CTest
-# listed them, and the stages that failed.
+# tests made and checked (built once), gathered and their sums checked
+# (check-dist) only where no stage before has failed: dist/ is emptied
+# first, so that it never holds a package of a tree whose tests failed.
+# Every other stage runs, even after one has failed; the end names what did
+# not run, the tests that failed, as CTest listed them, and the stages that
+# failed.
 check_stages := release-test clang-test sanitize hardened memcheck lint windows-test \
     package windows-package check-dist
 check:
@@ -131,6 +132,12 @@ check:
 	            continue; \
 	        fi; \
 	        $(MAKE) $$stage IN_CHECK=yes FROM_TESTS=yes ;; \
+	    check-dist) \
+	        if [ -n "$$failed" ]; then \
+	            echo "make check: $$stage not run: no package was gathered"; \
+	            continue; \
+	        fi; \
+	        $(MAKE) $$stage ;; \
 	    *) $(MAKE) $$stage IN_CHECK=yes ;; \
 	    esac || failed="$$failed $$stage"; \
 	done; \

@@ -183,10 +183,12 @@ check-goes-on)
     tail -n 6 "$scratch/out" >"$scratch/end"
     grep -q "^  build/release: output (Failed)\$" "$scratch/end" ||
         fail "make check's end does not name the failed test: $(cat "$scratch/end")"
-    grep -qx 'make check failed at: release-test check-dist' "$scratch/end" ||
-        fail "make check's end does not name every failed stage: $(cat "$scratch/end")"
+    grep -qx 'make check failed at: release-test' "$scratch/end" ||
+        fail "make check's end does not name the failed stage alone: $(cat "$scratch/end")"
     grep -qx 'make check: package not run: no package is gathered after a failed stage' "$scratch/out" ||
         fail 'make check did not say it gathered no package'
+    grep -qx 'make check: check-dist not run: no package was gathered' "$scratch/out" ||
+        fail 'make check did not say it checked no package'
     [ ! -e "$copy/dist" ] || fail "dist/ holds: $(ls "$copy/dist")"
     grep -qx '  yash: the terminal tests under yash' "$scratch/out" ||
         fail "make check's end does not name another build folder's slow test left out"
@@ -343,12 +345,21 @@ To run those too, install them (as root): apt-get install yash
 Tests that failed:
   build/clang: output (Failed)
   build/release: output (Failed)
-make check failed at: release-test clang-test check-dist
+make check failed at: release-test clang-test
 END
     expect_bytes "make check's end" "$scratch/expected" "$scratch/end"
     grep -qx 'make check: package not run: no package is gathered after a failed stage' "$scratch/out" ||
         fail 'make check did not say it gathered no package'
+    grep -qx 'make check: check-dist not run: no package was gathered' "$scratch/out" ||
+        fail 'make check did not say it checked no package'
     [ ! -e "$copy/dist" ] || fail "dist/ holds: $(ls "$copy/dist")"
+    # make test shows the build's and the tests' own lines, none of make's
+    # recipes (the stand-ins for cmake and ctest print no command).
+    case_name=wiring.test-quiet
+    # shellcheck disable=SC2086 # two assignments
+    "$make" -C "$copy" test $stubs >"$scratch/out" 2>&1
+    grep -e '--preset' -e 'ctest-run.log' "$scratch/out" >"$scratch/recipes" &&
+        fail "make test shows make's recipes: $(cat "$scratch/recipes")"
     # A first configure that failed with Make (a mistake in the source),
     # once mended, configured afresh by the next make with the default
     # generator: the cache's own does not stand in its way.
