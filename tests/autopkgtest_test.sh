@@ -5,61 +5,111 @@
 # (its essential packages and apt), into which autopkgtest installs only the
 # package and what debian/tests/control names, entered through user
 # namespaces (autopkgtest-virt-unshare). The package is the one make package
-# made in TESTED_COPY (make-package.linux). The tests must pass; and with
-# man-db dropped from the control file's Depends they must fail, as such a
-# testbed has no man: a dependency the tests forget fails here too.
-# Usage: autopkgtest_test.sh SOURCE_DIR TESTED_COPY
+# made in TESTED_COPY (make-package.linux).
+#
+# Each CASE is a test of its own, so that the testbed is made once, beside
+# the packages, and its two runs go side by side:
+#   testbed           makes the testbed (a CTest fixture's set-up), with
+#                     what both runs would otherwise install each time:
+#                     dpkg-dev and apt-utils, which autopkgtest needs in it,
+#                     and man-db's own dependencies and package file, but
+#                     not man-db itself, which only the control file's
+#                     Depends may bring; apt's lists kept, so that no run
+#                     fetches them again
+#   installed-program the tests must pass
+#   without-man-db    with man-db dropped from the control file's Depends
+#                     they must fail, as the testbed has no man: a
+#                     dependency the tests forget fails here too
+#   testbed-gone      removes the testbed (the fixture's clean-up)
+# Each step has a time limit of its own, below CTest's: a step that runs out
+# of time says which it was, with the last lines of its log.
+# Usage: autopkgtest_test.sh CASE RECORD [SOURCE_DIR TESTED_COPY]
+#   RECORD: where the testbed's folder is written down for the other cases
 set -u
-source_dir=$1
-deb=$(echo "$2/dist/copy-demo_"*"_$(dpkg --print-architecture).deb")
+only=$1
+record=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-# The probe is given up after 10 s (status 124): it once hung where it could
-# not work.
-timeout 10 unshare --map-auto --map-root-user true 2>"$scratch/unshare.err"
-status=$?
-[ "$status" -eq 0 ] ||
-    skip "autopkgtest-virt-unshare needs unshare --map-auto: newuidmap (uidmap), and a range of subordinate ids for this user in /etc/subuid and /etc/subgid (for root, util-linux 2.38 takes the first line's, whoever it names); unshare --map-auto ended with status $status: $(tr '\n' ' ' <"$scratch/unshare.err")"
-
-# As a user that is not root, mmdebstrap and autopkgtest unpack the root as
-# the user's subordinate ids, which the scratch folder (mode 700, perhaps in
-# a home of mode 700 too) keeps out: they work in a folder of their own that
-# anyone may enter, removed at the end.
-if ! shared=$(mktemp -d /tmp/copy_demo_autopkgtest.XXXXXX) || ! chmod 755 "$shared"; then
-    abort 'no folder in /tmp for the testbed'
-fi
-trap 'status=$?; rm -rf "$shared"; testlib_exit "$status"' EXIT
-
-[ -f "$deb" ] || abort "no $deb: make-package.linux did not make it"
-release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-[ -n "$release" ] || skip 'this system names no Debian release in /etc/os-release'
-TMPDIR=$shared mmdebstrap --variant=apt --quiet "$release" "$shared/testbed.tar" >"$scratch/mmdebstrap.log" 2>&1 ||
-    { cat "$scratch/mmdebstrap.log" >&2; abort "mmdebstrap made no root of Debian $release"; }
-
-# run_autopkgtest NAME: autopkgtest on the package with the tests of the
-# source in $scratch/NAME, its status in $status and its summary in
-# $scratch/NAME.out/summary. -U: the root's package lists are fetched first.
-run_autopkgtest() {
-    TMPDIR=$shared autopkgtest -U --output-dir "$scratch/$1.out" "$deb" "$scratch/$1/" \
-        -- unshare --tarball "$shared/testbed.tar" >"$scratch/$1.log" 2>&1
+# step SECONDS LOG WHAT COMMAND...: runs COMMAND, its output in LOG, for at
+# most SECONDS; its status in $status, and in $ended how it ended, WHAT
+# named, with LOG's last lines.
+step() {
+    limit=$1 log=$2 what=$3
+    shift 3
+    timeout "$limit" "$@" >"$log" 2>&1
     status=$?
+    how="ended $status"
+    [ "$status" -ne 124 ] || how="ran out of its $limit s"
+    ended="$what $how; the last lines of its log:
+$(tail -n 20 "$log")"
 }
 
-case_name=installed-program
-copy_source "$source_dir" "$scratch/source"
-run_autopkgtest source
-expect_status 0 "$status"
-[ "$status" -eq 0 ] || tail -n 40 "$scratch/source.log" >&2
-grep -q '^installed-program  *PASS' "$scratch/source.out/summary" 2>/dev/null ||
-    fail "installed-program did not pass: $(cat "$scratch/source.out/summary" 2>/dev/null)"
-
-case_name=without-man-db
-copy_source "$source_dir" "$scratch/without-man-db"
-sed -i 's/, *man-db//; s/man-db, *//' "$scratch/without-man-db/debian/tests/control"
-grep -q 'man-db' "$scratch/without-man-db/debian/tests/control" && fail 'man-db is still in the control file'
-run_autopkgtest without-man-db
-grep -q '^installed-program  *FAIL' "$scratch/without-man-db.out/summary" 2>/dev/null ||
-    fail "passed without man-db in the testbed: $(cat "$scratch/without-man-db.out/summary" 2>/dev/null)"
+case_name=$only
+case $only in
+testbed)
+    rm -f "$record"
+    # The probe is given up after 10 s (status 124): it once hung where it
+    # could not work.
+    timeout 10 unshare --map-auto --map-root-user true 2>"$scratch/unshare.err"
+    status=$?
+    [ "$status" -eq 0 ] ||
+        skip "autopkgtest-virt-unshare needs unshare --map-auto: newuidmap (uidmap), and a range of subordinate ids for this user in /etc/subuid and /etc/subgid (for root, util-linux 2.38 takes the first line's, whoever it names); unshare --map-auto ended with status $status: $(tr '\n' ' ' <"$scratch/unshare.err")"
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$release" ] || skip 'this system names no Debian release in /etc/os-release'
+    # As a user that is not root, mmdebstrap and autopkgtest unpack the root
+    # as the user's subordinate ids, which the scratch folder (mode 700,
+    # perhaps in a home of mode 700 too) keeps out: they work in a folder of
+    # their own that anyone may enter, which testbed-gone removes.
+    if ! shared=$(mktemp -d /tmp/copy_demo_autopkgtest.XXXXXX) || ! chmod 755 "$shared"; then
+        abort 'no folder in /tmp for the testbed'
+    fi
+    # man-db installed, then removed again: its dependencies stay, and so
+    # does its package file, in apt's cache.
+    # shellcheck disable=SC2016 # mmdebstrap's hook expands "$1", the root
+    step 900 "$scratch/mmdebstrap.log" "mmdebstrap, making the root of Debian $release" \
+        env TMPDIR="$shared" mmdebstrap --variant=apt --quiet --include=dpkg-dev,apt-utils,man-db \
+        --skip=cleanup/apt/lists --skip=cleanup/apt/cache \
+        --customize-hook='chroot "$1" dpkg --purge man-db' \
+        "$release" "$shared/testbed.tar"
+    if [ "$status" -ne 0 ]; then
+        rm -rf "$shared"
+        abort "$ended"
+    fi
+    echo "$shared" >"$record"
+    ;;
+installed-program | without-man-db)
+    source_dir=$3
+    deb=$(echo "$4/dist/copy-demo_"*"_$(dpkg --print-architecture).deb")
+    [ -f "$deb" ] || abort "no $deb: make-package.linux did not make it"
+    [ -s "$record" ] || skip 'no testbed: package.autopkgtest.testbed made none (it says why)'
+    shared=$(cat "$record")
+    copy_source "$source_dir" "$scratch/source"
+    control=$scratch/source/debian/tests/control
+    expected=PASS
+    if [ "$only" = without-man-db ]; then
+        sed 's/, *man-db//; s/man-db, *//' "$control" >"$scratch/control"
+        grep -q 'man-db' "$scratch/control" && fail 'man-db is still in the control file'
+        control=$scratch/control
+        expected=FAIL
+    fi
+    # Its temporary files (the testbed unpacked) in a folder of its own
+    # within the shared one, which anyone may enter.
+    rm -rf "${shared:?}/$only" && mkdir -m 755 "$shared/$only"
+    step 900 "$scratch/autopkgtest.log" "autopkgtest ($only)" \
+        env TMPDIR="$shared/$only" autopkgtest --output-dir "$scratch/out" --override-control "$control" \
+        "$deb" "$scratch/source/" -- unshare --tarball "$shared/testbed.tar"
+    rm -rf "${shared:?}/$only"
+    [ "$status" -ne 124 ] || abort "$ended"
+    [ "$expected" = FAIL ] || expect_status 0 "$status"
+    grep -q "^installed-program  *$expected" "$scratch/out/summary" 2>/dev/null ||
+        fail "installed-program did not $expected: $ended"
+    ;;
+testbed-gone)
+    [ ! -s "$record" ] || rm -rf -- "$(cat "$record")"
+    rm -f "$record"
+    ;;
+*) abort "no case $only" ;;
+esac
 
 finish

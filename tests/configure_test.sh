@@ -131,7 +131,7 @@ without-test-tools)
     make_bare_path bare timeout python3 valgrind lintian autopkgtest wine wine64 wineserver mksh
     configure_native bare
     expect_status 0 $?
-    expect_log 'copy_demo: autopkgtest not found; test package.autopkgtest left out'
+    expect_log 'copy_demo: autopkgtest not found; test package.autopkgtest.installed-program left out'
     expect_log 'copy_demo: timeout not found; test pause_stand_in left out'
     expect_log 'copy_demo: python3 with pexpect (python3-pexpect) not found; the terminal tests left out'
     expect_log 'copy_demo: pexpect not found; test install left out'
@@ -149,7 +149,8 @@ without-test-tools)
         package.tgz reproducible.linux reproducible.windows reproducible.arm64
     expect_disabled pause_stand_in terminal install claims release_workflow startup_cost \
         release_packages release_flow.release release_flow.local-build \
-        package.deb package.arm64 package.autopkgtest
+        package.deb package.arm64 package.autopkgtest.testbed package.autopkgtest.installed-program \
+        package.autopkgtest.without-man-db package.autopkgtest.testbed-gone
     # make test ends by naming the quick ones, by the package each lacks,
     # and the one line that installs them.
     sh "$source_dir/tools/not_run.sh" quick "$build" >"$scratch/not-run"

@@ -55,8 +55,11 @@ while IFS= read -r file; do
 done <<EOF
 $files
 EOF
-[ "$found" -gt 0 ] ||
-    refuse "None of the files recorded is there${given:+ under DESTDIR='$given'}: give the DESTDIR of the install"
+if [ "$found" -eq 0 ]; then
+    where=
+    [ -z "$given" ] || where=" under DESTDIR='$given'"
+    refuse "None of the files recorded is there$where: give the DESTDIR of the install"
+fi
 
 # The project's documentation folder, once a file in it is seen.
 docdir=
