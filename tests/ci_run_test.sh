@@ -23,9 +23,15 @@ calls=$scratch/calls
 # Each stub records its call; the call numbered $FAIL_AT, if any, fails.
 # shellcheck disable=SC2016 # expanded by the stubs when they run
 record='echo "$call" >>"$CALLS"; [ -z "${FAIL_AT:-}" ] || [ "$(wc -l <"$CALLS")" != "$FAIL_AT" ] || exit 1'
-for stub in setup as-ordinary-user in-debian-root; do
+for stub in setup as-ordinary-user; do
     printf '#!/bin/sh\ncall="%s $*"\n%s\n' "$stub" "$record" >"$tree/.ci/$stub"
 done
+# The roots of other releases run beside the rest: their stub records its
+# call in a record of its own (in whatever order they come), says it ran,
+# and fails for the suite $FAIL_BESIDE names.
+# shellcheck disable=SC2016 # expanded by the stub when it runs
+printf '#!/bin/sh\necho "in-debian-root $*" >>"$CALLS.beside"\necho "ran in $1"\n[ "$1" != "${FAIL_BESIDE:-}" ]\n' \
+    >"$tree/.ci/in-debian-root"
 
 # dpkg records its call, and names amd64 as this machine's architecture.
 # shellcheck disable=SC2016 # expanded by the stub when it runs
@@ -64,17 +70,21 @@ chmod +x "$scratch/stubs/make"
 
 # run_ci CI PACKAGES RUN_SHOWS [FAIL_AT [OTHER_RELEASES]]: .ci/run in the
 # tree, its status in $status; with FAIL_AT, the call of that number fails;
-# with OTHER_RELEASES, COPY_DEMO_OTHER_RELEASES is set to it.
+# with OTHER_RELEASES, COPY_DEMO_OTHER_RELEASES is set to it. The roots'
+# calls, sorted, in $calls.beside; the root of the suite $fail_beside names fails.
+fail_beside=
 run_ci() {
     rm -rf "$tree/build" "$tree/dist"
     : >"$calls"
+    : >"$calls.beside"
     # Whatever locale the tests run in, .ci/run sets the one it wants.
     other_releases="-u COPY_DEMO_OTHER_RELEASES"
     [ $# -lt 5 ] || other_releases="COPY_DEMO_OTHER_RELEASES=$5"
     # shellcheck disable=SC2086 # an option and its name, or an assignment
-    (cd "$tree" && PATH="$scratch/stubs:$PATH" CALLS=$calls CI=$1 PACKAGES=$2 RUN_SHOWS=$3 \
+    (cd "$tree" && PATH="$scratch/stubs:$PATH" CALLS=$calls FAIL_BESIDE=$fail_beside CI=$1 PACKAGES=$2 RUN_SHOWS=$3 \
         FAIL_AT=${4:-} env -u LC_ALL $other_releases bash .ci/run) </dev/null >"$scratch/out" 2>&1
     status=$?
+    sort -o "$calls.beside" "$calls.beside"
 }
 
 # In CI: the machine set up first; the whole of make check (every test, the
@@ -102,11 +112,14 @@ LC_ALL=tr_TR.UTF-8 ctest --preset release -R ^package\.(deb|arm64)$ -FS ^package
 LC_ALL=tr_TR.UTF-8 make windows-test CMAKE_FLAGS=$flags
 as-ordinary-user copy-demo-ci $flags
 dpkg --remove copy-demo
-in-debian-root trixie -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-in-debian-root unstable -DCMAKE_COMPILE_WARNING_AS_ERROR=ON optional
 make run
 EOF
 expect_bytes 'what .ci/run runs with CI=true' "$scratch/expected" "$calls"
+cat >"$scratch/expected-beside" <<EOF
+in-debian-root trixie -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+in-debian-root unstable -DCMAKE_COMPILE_WARNING_AS_ERROR=ON optional
+EOF
+expect_bytes 'the roots .ci/run makes beside the rest' "$scratch/expected-beside" "$calls.beside"
 # It ends with how long each step took.
 grep -qx '  *[0-9][0-9]* s  make run' "$scratch/out" || fail "no time of the last step in: $(tail -n 5 "$scratch/out")"
 
@@ -154,7 +167,18 @@ case_name=failing-steps
 case_name=no-other-release
 run_ci true 5 make '' ''
 expect_status 0 "$status"
-grep -q in-debian-root "$calls" && fail "a root made: $(cat "$calls")"
+[ -s "$calls.beside" ] && fail "a root made: $(cat "$calls.beside")"
+
+# A root that fails fails CI, once every other step has run, and its log is
+# shown at the end.
+case_name=failing-root
+fail_beside=trixie
+run_ci true 5 make
+fail_beside=
+expect_status 1 "$status"
+expect_bytes 'what .ci/run runs with a root failing' "$scratch/expected" "$calls"
+grep -qx 'ran in trixie' "$scratch/out" || fail "the failed root's log is not shown: $(tail -n 20 "$scratch/out")"
+grep -qx 'ran in unstable' "$scratch/out" && fail "a root's log that passed is shown: $(tail -n 20 "$scratch/out")"
 
 # The release is five packages: one more or one fewer fails CI.
 for packages in 4 6; do
