@@ -13,8 +13,8 @@
 // SIGTERM, SIGHUP, SIGTSTP, SIGCONT, or SIGPIPE for an output that has gone)
 // are handled alike: the settings are put back, and a signal that ends it
 // ends it by that same signal. A terminal that hangs up ends it as SIGHUP
-// does, whether or not the signal comes. The signal handlers only note what came and
-// wake the wait through a pipe; the main loop acts.
+// does, whether or not the signal comes. The signal handlers only note what
+// came and wake the wait through a pipe; the main loop acts.
 //
 // Asked --help or --version, it answers at once instead; any other argument
 // is ignored, as the Windows console's pause ignores its own.
