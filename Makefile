@@ -281,13 +281,19 @@ endif
 
 # The README's picture, docs/console-window.png: the screenshot that the
 # windows.console_window test takes of the program's console window under
-# Wine. -strip keeps out the file times that convert would otherwise record.
+# Wine, once the test has seen the window show the program's lines and the
+# Windows console's prompt as the records hold them; the picture carries
+# them, in its comment, so that docs_output can tell a picture of another
+# output. The chunks excluded are those -strip drops (it would drop the
+# comment too): the file times that convert would otherwise record, and the
+# colour notes.
 # Needs xvfb, xauth, xdotool and imagemagick.
 screenshot:
 	$(call configure_preset,windows)
 	$(CMAKE) --build --preset windows --parallel $(JOBS)
 	$(CTEST) --preset windows -R '^windows\.console_window$$' $(CTEST_FLAGS)
-	convert build/windows/console-window.png -strip docs/console-window.png
+	convert build/windows/console-window.png -define png:exclude-chunks=date,time,bKGD,cHRM,gAMA \
+	    -set comment "$$(cat tests/expected_output.txt tests/expected_wine_prompt.txt)" docs/console-window.png
 
 # Removes every build and the gathered packages, and nothing else.
 clean:

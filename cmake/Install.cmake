@@ -27,8 +27,10 @@ string(REGEX REPLACE "\n$" "" COPY_DEMO_PROMPT "${COPY_DEMO_PROMPT}")
 string(REGEX REPLACE "\n$" "" COPY_DEMO_ERROR "${COPY_DEMO_ERROR}")
 string(APPEND COPY_DEMO_OUTPUT "${COPY_DEMO_PROMPT}")
 
-# The lesson, as README.md tells it, for the same documents.
+# The lesson, as README.md tells it, for the same documents, and what each
+# line of the output shows, as its table tells it.
 include(${CMAKE_CURRENT_LIST_DIR}/LessonText.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/LineByLine.cmake)
 
 if(PROJECT_HOMEPAGE_URL)
     set(COPY_DEMO_PROJECT_LINE
@@ -52,6 +54,7 @@ if(WIN32)
     # NEWLINE_STYLE converts the template's own, not those of a value.
     string(REPLACE "\n" "\r\n    " COPY_DEMO_OUTPUT_INDENTED "    ${COPY_DEMO_OUTPUT}")
     string(REPLACE "\n" "\r\n" COPY_DEMO_LESSON_TEXT "${COPY_DEMO_LESSON_TEXT}")
+    string(REPLACE "\n" "\r\n" COPY_DEMO_LINE_BY_LINE_TEXT "${COPY_DEMO_LINE_BY_LINE_TEXT}")
     configure_file(packaging/windows/README.txt.in ${text_dir}/README.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(LICENSE ${text_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
     configure_file(src/copy_demo.cpp ${text_dir}/copy_demo.cpp @ONLY NEWLINE_STYLE CRLF)

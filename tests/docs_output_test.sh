@@ -9,10 +9,14 @@
 # values and the count of lines that the documents state are the record's,
 # and so are the prompts they quote.
 # And the licence that each document names is LICENSE's.
-# Usage: docs_output_test.sh SOURCE_DIR BUILD_DIR
+# And the README's picture of the console window carries, in its comment,
+# the output the records hold, with Windows' prompt.
+# Usage: docs_output_test.sh SOURCE_DIR BUILD_DIR [PYTHON3]
+#   PYTHON3: to read the picture's comment; without it, that case is left out
 set -u
 source_dir=$1
 build_dir=$2
+python3=${3:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -182,6 +186,35 @@ done >"$scratch/prompts"
             done
     done
 )
+
+# The README's picture of the console window shows the output the records
+# hold, with the Windows console's own prompt: make screenshot writes what
+# the window showed into its comment (a PNG text chunk), which is read here.
+case_name=picture
+if [ -z "$python3" ]; then
+    left_out picture 'python3 not found'
+else
+    # The comment, from the PNG's text chunks (tEXt, or zTXt compressed).
+    "$python3" - "$source_dir/docs/console-window.png" >"$scratch/pictured" 2>&1 <<'EOF'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+position = 8
+while position < len(data):
+    length, kind = struct.unpack(">I4s", data[position:position + 8])
+    body = data[position + 8:position + 8 + length]
+    keyword, _, text = body.partition(b"\0")
+    if kind == b"tEXt" and keyword == b"comment":
+        sys.stdout.buffer.write(text)
+    elif kind == b"zTXt" and keyword == b"comment":
+        sys.stdout.buffer.write(zlib.decompress(text[1:]))
+    position += 12 + length
+EOF
+    # As the shell's $(cat ...) in make screenshot gives it: no line end last.
+    printf '%s' "$(cat "$test_dir/expected_output.txt" "$test_dir/expected_wine_prompt.txt")" >"$scratch/recorded"
+    cmp -s "$scratch/recorded" "$scratch/pictured" ||
+        fail "docs/console-window.png shows another output than the records (make screenshot takes it anew); it shows:
+$(cat "$scratch/pictured")"
+fi
 
 # Every document that names the licence names LICENSE's: "MIT License".
 case_name=licence

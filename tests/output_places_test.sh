@@ -6,9 +6,9 @@
 # fails once and names exactly the record and each document that tells the
 # old output: for a value changed, those that show the lines or state the
 # value, on one line or across two; for a line added, those that count the
-# lines (across two as well), the list of the lines one by one and the
-# README's copy; for either, the picture of the console window. For the
-# output unchanged, it passes.
+# lines (across two as well) and the README's copy; for either, each row of
+# the README's table of what the lines show, whole, and the picture of the
+# console window. For the output unchanged, it passes.
 # Usage: output_places_test.sh
 set -u
 # shellcheck source=testlib.sh
@@ -27,11 +27,15 @@ One arg constructor: 11
 Inside function f()
 CopyTest object with data member i = 77
 ```
+
+| Line | Written by | What it shows |
+|---|---|---|
+| `Inside function f()` | `f`, on entry | the copy now exists, made silently |
 DOCUMENT
 printf 'The test checks that the output holds the three\nlines, each ended by CR LF.\n' \
     >"$source/docs/building.md"
 printf 'Inside, f sets the copy to\n77 and prints it.\n' >"$source/man/copy_demo.1.in"
-printf 'What it prints.\n\nLine by line:\n\n1. The constructor.\n' >"$source/packaging/windows/README.txt.in"
+printf 'What it prints.\n\nLine by line:\n\n@COPY_DEMO_LINE_BY_LINE_TEXT@\n' >"$source/packaging/windows/README.txt.in"
 : >"$source/docs/console-window.png"
 
 # stand_in NAME SED_SCRIPT: a program that writes the record as SED_SCRIPT
@@ -61,10 +65,14 @@ while read -r case_name names; do
     printf '%s\n' $names >"$scratch/expected"
     sed -n 's/^  \([^: ]*\):.*/\1/p' "$scratch/err" | LC_ALL=C sort -u >"$scratch/named"
     expect_bytes 'the files named' "$scratch/expected" "$scratch/named"
+    # The table's row of a line that stayed, whose explanation may not have, whole.
+    # shellcheck disable=SC2016 # Markdown's backquotes
+    grep -qF '  README.md:11:| `Inside function f()` | `f`, on entry | the copy now exists, made silently |' \
+        "$scratch/err" || fail "the table's row is not named whole: $(cat "$scratch/err")"
 done <<'CASES'
 unchanged
 value-changed  README.md docs/console-window.png man/copy_demo.1.in tests/expected_output.txt
-line-added     README.md docs/building.md docs/console-window.png packaging/windows/README.txt.in tests/expected_output.txt
+line-added     README.md docs/building.md docs/console-window.png tests/expected_output.txt
 CASES
 
 finish

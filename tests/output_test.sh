@@ -6,8 +6,9 @@
 # old output: the record, each line of the documents that shows a line gone
 # from it, each that states a value the output no longer shows ("holding 11",
 # "set to 77"), and each that counts its lines ("six lines"), across a line
-# break too; where the count changed, each list of the lines one by one; and
-# the picture of the console window. That message is noted beside the
+# break too; where the count changed, the README's copy of the output; each
+# row of the README's table of what the lines show; and the picture of the
+# console window. That message is noted beside the
 # scratch folders too, for make test to show again at its end.
 # Usage: output_test.sh SOURCE_DIR PROGRAM
 set -u
@@ -69,9 +70,12 @@ places() {
             LC_ALL=C grep -nHwiE "$word lines" "$@"
             split_over_lines "$word lines" "$@"
         fi
-        grep -nH '^Line by line:$' "$@" | sed 's/$/   (each line, one by one)/'
         grep -nHF -- "$(head -n 1 "$record")" README.md | sed 's/$/   (a copy of the output begins here)/'
     fi
+    # Each row of the README's table of what each line shows, whose line
+    # stayed the same but whose explanation may not have.
+    # shellcheck disable=SC2016 # Markdown's backquote
+    grep -nH '^| `' README.md | sed 's/$/   (what this line shows: still true?)/'
     # The picture of the program's console window shows the output.
     [ ! -f docs/console-window.png ] ||
         echo 'docs/console-window.png:1:   (the picture of the console window; make screenshot takes it anew)'

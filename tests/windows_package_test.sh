@@ -77,6 +77,20 @@ sed -n '/^<!-- The lesson/,/^<!-- end of the lesson -->$/p' "$source_dir/README.
 sed -n '/^Version /,/^What is in this folder$/p' "$scratch/README.txt.lf" | sed '1,2d; $d' |
     without_blanks_at_end >"$scratch/shown"
 expect_bytes "the lesson in README.txt" "$scratch/expected" "$scratch/shown"
+# Line by line, what each of the program's lines shows, in words: README.md's
+# table, a row each but the pause's prompt's, "N. What it shows." without
+# Markdown's ` and links.
+# shellcheck disable=SC2016 # Markdown's backquote
+sed -n 's/^| `\([^`]*\)` | \(.*\) | \(.*\) |$/\1|\3/p' "$source_dir/README.md" |
+    awk -F '|' -v prompt="$(sed 's/ *$//' "$test_dir/expected_prompt.txt")" '
+        { sub(/ *$/, "", $1) }
+        $1 != prompt { printf "%s%d. %s%s.", n++ ? " " : "", n, toupper(substr($2, 1, 1)), substr($2, 2) }
+        END { print "" }' |
+    sed 's/`//g; s/\[\([^]]*\)\]([^)]*)/\1/g' >"$scratch/expected"
+sed -n '/^Line by line:$/,/^The last line/p' "$scratch/README.txt.lf" | sed '1d; $d' | tr -s ' \n' '  ' |
+    sed 's/^ //; s/ $//' >"$scratch/shown"
+echo >>"$scratch/shown"
+expect_bytes "README.txt's line by line" "$scratch/expected" "$scratch/shown"
 
 # README.txt's compile line, cl's options read as this compiler's, compiles
 # the shipped source: the C++ standard it names is one the code builds with.
