@@ -7,15 +7,16 @@
 # old output: for a value changed, those that show the lines or state the
 # value, on one line or across two; for a line added, those that count the
 # lines (across two as well) and the README's copy; for either, each row of
-# the README's table of what the lines show, whole, and the picture of the
-# console window. For the output unchanged, it passes.
+# the README's table of what the lines show, whole, the program's first
+# comment, and the picture of the console window. For the output unchanged,
+# it passes.
 # Usage: output_places_test.sh
 set -u
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
 source=$scratch/source
-mkdir -p "$source/tests" "$source/docs" "$source/man" "$source/packaging/windows"
+mkdir -p "$source/tests" "$source/docs" "$source/man" "$source/packaging/windows" "$source/src"
 record=$source/tests/expected_output.txt
 printf '%s\n' 'One arg constructor: 11' 'Inside function f()' 'CopyTest object with data member i = 77' \
     >"$record"
@@ -37,6 +38,7 @@ printf 'The test checks that the output holds the three\nlines, each ended by CR
 printf 'Inside, f sets the copy to\n77 and prints it.\n' >"$source/man/copy_demo.1.in"
 printf 'What it prints.\n\nLine by line:\n\n@COPY_DEMO_LINE_BY_LINE_TEXT@\n' >"$source/packaging/windows/README.txt.in"
 : >"$source/docs/console-window.png"
+printf '// Shows a copy made silently.\n\nint main() {}\n' >"$source/src/copy_demo.cpp"
 
 # stand_in NAME SED_SCRIPT: a program that writes the record as SED_SCRIPT
 # changes it (by sed's full name: the output test runs it with no PATH).
@@ -71,8 +73,8 @@ while read -r case_name names; do
         "$scratch/err" || fail "the table's row is not named whole: $(cat "$scratch/err")"
 done <<'CASES'
 unchanged
-value-changed  README.md docs/console-window.png man/copy_demo.1.in tests/expected_output.txt
-line-added     README.md docs/building.md docs/console-window.png tests/expected_output.txt
+value-changed  README.md docs/console-window.png man/copy_demo.1.in src/copy_demo.cpp tests/expected_output.txt
+line-added     README.md docs/building.md docs/console-window.png src/copy_demo.cpp tests/expected_output.txt
 CASES
 
 finish

@@ -7,8 +7,8 @@
 # from it, each that states a value the output no longer shows ("holding 11",
 # "set to 77"), and each that counts its lines ("six lines"), across a line
 # break too; where the count changed, the README's copy of the output; each
-# row of the README's table of what the lines show; and the picture of the
-# console window. That message is noted beside the
+# row of the README's table of what the lines show; the program's first
+# comment; and the picture of the console window. That message is noted beside the
 # scratch folders too, for make test to show again at its end.
 # Usage: output_test.sh SOURCE_DIR PROGRAM
 set -u
@@ -76,6 +76,9 @@ places() {
     # stayed the same but whose explanation may not have.
     # shellcheck disable=SC2016 # Markdown's backquote
     grep -nH '^| `' README.md | sed 's/$/   (what this line shows: still true?)/'
+    # The program's first comment tells what it shows.
+    [ ! -f src/copy_demo.cpp ] ||
+        grep -nH -m 1 '^//' src/copy_demo.cpp | sed 's/$/   (the program'"'"'s first comment, to its blank line: still true?)/'
     # The picture of the program's console window shows the output.
     [ ! -f docs/console-window.png ] ||
         echo 'docs/console-window.png:1:   (the picture of the console window; make screenshot takes it anew)'
