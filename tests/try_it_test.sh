@@ -2,7 +2,12 @@
 # The README's "Try it": each experiment, its code put where the README says
 # in a copy of the project, built and run with the README's command (make
 # run, with the build's own compiler), shows what the README says it shows:
-# the output, with the stand-in's prompt, or the compiler's error.
+# the output, with the stand-in's prompt, or the compiler's error. The
+# experiments are those the README marks, <!-- try: NAME KIND -->, KIND
+# saying where its code goes: add-to-class (after the constructor's
+# declaration), first-line-of-f (in place of it), const-dropped (print
+# without const, which must not build). An experiment made for good, taken
+# out or renamed, needs no change here.
 # Usage: try_it_test.sh SOURCE_DIR CXX
 set -u
 source_dir=$1
@@ -23,7 +28,7 @@ copy_source "$source_dir" "$tree"
 # experiment NAME: the README's text from the marker of experiment NAME to
 # the next marker or heading.
 experiment() {
-    sed -n "/^<!-- try: $1 -->\$/,\$p" "$readme" | sed '1d; /^<!-- try: /,$d; /^## /,$d'
+    sed -n "/^<!-- try: $1 [a-z-]* -->\$/,\$p" "$readme" | sed '1d; /^<!-- try: /,$d; /^## /,$d'
 }
 
 # block N KIND: the N-th fenced block of kind KIND (cpp, text) in the
@@ -59,41 +64,56 @@ expect_output() {
 program=$source_dir/src/copy_demo.cpp
 constructor='    explicit CopyTest(int value);'
 
-for name in copy-constructor destructor; do
-    case_name=$name
-    experiment "$name" | block 1 cpp >"$scratch/code"
+# add_to_class NAME: the program with the experiment's code after the
+# constructor's declaration, in $scratch/NAME.cpp.
+add_to_class() {
     awk -v anchor="$constructor" -v code="$scratch/code" '
         { print } $0 == anchor { while ((getline line < code) > 0) print line }' \
-        "$program" >"$scratch/$name.cpp"
-    expect_output "$name"
-done
+        "$program" >"$scratch/$1.cpp"
+}
 
-case_name=both-by-reference
-experiment both-by-reference | block 1 cpp >"$scratch/code"
-[ "$(wc -l <"$scratch/code")" -eq 1 ] || fail 'the new first line of f is not one line'
-awk -v code="$(cat "$scratch/code")" '/^void f\(/ { print code; next } { print }' \
-    "$program" >"$scratch/both-by-reference.cpp"
-expect_output both-by-reference
+# first_line_of_f NAME: the program with the experiment's line as f's first.
+first_line_of_f() {
+    [ "$(wc -l <"$scratch/code")" -eq 1 ] || fail 'the new first line of f is not one line'
+    awk -v code="$(cat "$scratch/code")" '/^void f\(/ { print code; next } { print }' \
+        "$program" >"$scratch/$1.cpp"
+}
 
-case_name=print-without-const
-experiment print-without-const | block 1 cpp >"$scratch/code"
-sed 's/^    void print() const;$/    void print();/; s/^void CopyTest::print() const$/void CopyTest::print()/' \
-    "$program" >"$scratch/print-without-const.cpp"
-while IFS= read -r line; do
-    grep -qxF -e "$line" "$scratch/print-without-const.cpp" ||
-        fail "the README's line '$line' is not in the program without const"
-done <"$scratch/code"
-if built_with print-without-const; then
-    fail 'builds without const'
-else
+# const_dropped NAME: print without const, the README's lines in the
+# program so changed; it must not build, and the compiler says one of the
+# messages the README quotes.
+const_dropped() {
+    sed 's/^    void print() const;$/    void print();/; s/^void CopyTest::print() const$/void CopyTest::print()/' \
+        "$program" >"$scratch/$1.cpp"
+    while IFS= read -r line; do
+        grep -qxF -e "$line" "$scratch/$1.cpp" ||
+            fail "the README's line '$line' is not in the program without const"
+    done <"$scratch/code"
+    if built_with "$1"; then
+        fail 'builds without const'
+        return
+    fi
     # What the README says each compiler says, one of which this one does.
     # shellcheck disable=SC2016 # backquotes, as the README writes them
-    experiment print-without-const | tr '\n' ' ' | sed 's/  */ /g' |
+    experiment "$1" | tr '\n' ' ' | sed 's/  */ /g' |
         grep -o 'says `[^`]*`' | sed 's/^says `//; s/`$//' >"$scratch/messages"
     [ -s "$scratch/messages" ] || fail "the README quotes no compiler's message"
-    tr '\n' ' ' <"$scratch/print-without-const.log" | sed 's/  */ /g' >"$scratch/said"
+    tr '\n' ' ' <"$scratch/$1.log" | sed 's/  */ /g' >"$scratch/said"
     grep -qF -f "$scratch/messages" "$scratch/said" ||
-        fail "the compiler says none of $(cat "$scratch/messages"): $(cat "$scratch/print-without-const.log")"
-fi
+        fail "the compiler says none of $(cat "$scratch/messages"): $(cat "$scratch/$1.log")"
+}
+
+sed -n 's/^<!-- try: \(.*\) -->$/\1/p' "$readme" >"$scratch/marks"
+[ -s "$scratch/marks" ] || fail 'the README marks no experiment (<!-- try: NAME KIND -->)'
+while read -r name kind; do
+    case_name=$name
+    experiment "$name" | block 1 cpp >"$scratch/code"
+    case $kind in
+    add-to-class) add_to_class "$name" && expect_output "$name" ;;
+    first-line-of-f) first_line_of_f "$name" && expect_output "$name" ;;
+    const-dropped) const_dropped "$name" ;;
+    *) fail "marked <!-- try: $name $kind -->: no such kind (add-to-class, first-line-of-f, const-dropped)" ;;
+    esac
+done <"$scratch/marks"
 
 finish
