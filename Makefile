@@ -293,7 +293,8 @@ screenshot:
 	$(CMAKE) --build --preset windows --parallel $(JOBS)
 	$(CTEST) --preset windows -R '^windows\.console_window$$' $(CTEST_FLAGS)
 	convert build/windows/console-window.png -define png:exclude-chunks=date,time,bKGD,cHRM,gAMA \
-	    -set comment "$$(cat tests/expected_output.txt tests/expected_wine_prompt.txt)" docs/console-window.png
+	    -set comment "$$(awk -v prompt="$$(cat tests/expected_prompt.txt)" '$$0 == prompt { exit } { print }' \
+	        tests/expected_output.txt; cat tests/expected_wine_prompt.txt)" docs/console-window.png
 
 # Removes every build and the gathered packages, and nothing else.
 clean:

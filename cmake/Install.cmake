@@ -13,8 +13,9 @@ include(GNUInstallDirs)
 # package: noted here, opened once the last file is installed (CMakeLists.txt).
 include(${CMAKE_CURRENT_LIST_DIR}/InstallFolderModes.cmake)
 
-# The program's output as the tests record it (tests/expected_output.txt, its
-# lines; tests/expected_prompt.txt, the pause's prompt; tests/expected_error.txt,
+# The program's output as the tests record it (tests/expected_output.txt, what
+# a user sees: its lines and, where the pause comes, the pause's prompt;
+# tests/expected_prompt.txt, that prompt alone; tests/expected_error.txt,
 # what it says when writing fails), for the documents that show it: the
 # manual pages and the packages' READMEs get it here, so that none of them
 # holds a copy written by hand. Each ends without a line end.
@@ -23,9 +24,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 file(READ tests/expected_output.txt COPY_DEMO_OUTPUT)
 file(READ tests/expected_prompt.txt COPY_DEMO_PROMPT)
 file(READ tests/expected_error.txt COPY_DEMO_ERROR)
+string(REGEX REPLACE "\n$" "" COPY_DEMO_OUTPUT "${COPY_DEMO_OUTPUT}")
 string(REGEX REPLACE "\n$" "" COPY_DEMO_PROMPT "${COPY_DEMO_PROMPT}")
 string(REGEX REPLACE "\n$" "" COPY_DEMO_ERROR "${COPY_DEMO_ERROR}")
-string(APPEND COPY_DEMO_OUTPUT "${COPY_DEMO_PROMPT}")
 
 # The lesson, as README.md tells it, for the same documents, and what each
 # line of the output shows, as its table tells it.

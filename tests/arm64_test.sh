@@ -47,8 +47,7 @@ case_name=tgz.qemu
 mkdir "$scratch/qemu-bin"
 printf '#!/bin/sh\nexec qemu-aarch64 %s "$@"\n' "'$scratch/tgz/$top/bin/Pause'" >"$scratch/qemu-bin/Pause"
 chmod +x "$scratch/qemu-bin/Pause"
-write_output_lines '\n' "$scratch/expected"
-cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
+write_output_lines '\n' "$scratch/expected" "$test_dir/expected_prompt.txt"
 printf 'x' | PATH="$scratch/qemu-bin:$PATH" qemu-aarch64 "$program" >"$scratch/out" 2>"$scratch/err"
 expect_status 0 $?
 expect_bytes 'the program under qemu-aarch64' "$scratch/expected" "$scratch/out"

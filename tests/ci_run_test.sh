@@ -62,7 +62,7 @@ case " \$* " in
     ninja) echo 'ninja: no work to do.' ;;
     cmake) echo '-- Configuring done' ;;
     esac
-    cat tests/expected_output.txt tests/expected_prompt.txt
+    cat tests/expected_output.txt
     ;;
 esac
 EOF

@@ -74,7 +74,7 @@ program=$3
 pause=$4
 exit_reason=$5
 
-cat "$test_dir/expected_output.txt" >"$scratch/lines"
+write_output_lines '\n' "$scratch/lines"
 cat "$test_dir/expected_prompt.txt" >"$scratch/prompt"
 # The output's own lines, as a page shows them (no blank at the end).
 sed 's/ *$//' "$scratch/lines" "$scratch/prompt" >"$scratch/shown-output"

@@ -48,7 +48,8 @@ program_ended() {
 # ( ) { } [ ], and i, l, 1, | (Debian 13's tesseract reads "f()" as "fi}").
 # Upscaled, dark on light, as one block of text, it is read the more reliably.
 expect_window_text() {
-    { cat "$test_dir/expected_output.txt"; sed 's/ *$//' "$test_dir/expected_wine_prompt.txt"; echo; } >"$scratch/shown"
+    lines_before_the_pause "$scratch/before"
+    { cat "$scratch/before"; sed 's/ *$//' "$test_dir/expected_wine_prompt.txt"; echo; } >"$scratch/shown"
     if ! convert "$1" -negate -scale 300% "$scratch/ocr.png" ||
         ! "$tesseract" "$scratch/ocr.png" - --psm 6 >"$scratch/read" 2>"$scratch/ocr.log"; then
         fail 'OCR failed:'

@@ -13,7 +13,7 @@ exit_reason=$3
 
 write_output_lines '\n' "$scratch/lines"
 { cat "$scratch/lines"; echo 'stub output'; } >"$scratch/lines+stub"
-cat "$scratch/lines" "$test_dir/expected_prompt.txt" >"$scratch/lines+prompt"
+write_output_lines '\n' "$scratch/lines+prompt" "$test_dir/expected_prompt.txt"
 : >"$scratch/none"
 cp "$test_dir/expected_error.txt" "$scratch/error"
 echo 'Pause called with 0 arguments' >"$scratch/once"

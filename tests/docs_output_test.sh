@@ -20,7 +20,7 @@ python3=${3:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
+sed 's/ *$//' "$test_dir/expected_output.txt" >"$scratch/expected"
 
 # block_after FILE TEXT: the lines of the first fenced block (```) after the
 # first line that holds TEXT.
@@ -150,7 +150,8 @@ stated_wrongly() {
     )
 }
 case_name=values
-stated_wrongly "$source_dir" "$test_dir/expected_output.txt" >"$scratch/wrong"
+write_output_lines '\n' "$scratch/program-lines"
+stated_wrongly "$source_dir" "$scratch/program-lines" >"$scratch/wrong"
 [ -s "$scratch/wrong" ] && fail "$(cat "$scratch/wrong")"
 
 # The rule's own check, on documents and a record of this test's own: a
@@ -210,7 +211,8 @@ while position < len(data):
     position += 12 + length
 EOF
     # As the shell's $(cat ...) in make screenshot gives it: no line end last.
-    printf '%s' "$(cat "$test_dir/expected_output.txt" "$test_dir/expected_wine_prompt.txt")" >"$scratch/recorded"
+    lines_before_the_pause "$scratch/before"
+    printf '%s' "$(cat "$scratch/before" "$test_dir/expected_wine_prompt.txt")" >"$scratch/recorded"
     cmp -s "$scratch/recorded" "$scratch/pictured" ||
         fail "docs/console-window.png shows another output than the records (make screenshot takes it anew); it shows:
 $(cat "$scratch/pictured")"

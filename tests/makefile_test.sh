@@ -45,7 +45,7 @@ case $only in
 run)
     # Standard input is empty, so the stand-in's prompt shows and it returns.
     case_name=run-from-elsewhere
-    cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
+    cp "$test_dir/expected_output.txt" "$scratch/expected"
     PATH=/usr/bin:/bin "$make" -C "$copy" run </dev/null >"$scratch/out" 2>"$scratch/err"
     expect_status 0 $?
     after_the_build "$scratch/out" >"$scratch/shown"
@@ -206,7 +206,7 @@ configure-failed)
     # to do; once it is mended, make run goes on, the failed configure's
     # generator either, and the next make run with the default (Ninja, where
     # found; the folder is configured afresh, its cache's generator dropped).
-    cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
+    cp "$test_dir/expected_output.txt" "$scratch/expected"
     cp "$copy/CMakeLists.txt" "$scratch/CMakeLists.txt"
     for generator in Ninja 'Unix Makefiles'; do
         case_name="configure-failed.$generator"
@@ -256,7 +256,7 @@ generator)
     # shows the program after Make's lines. The folder keeps its generator
     # when it is configured again, CMAKE_GENERATOR unset.
     case_name='generator-asked'
-    cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" >"$scratch/expected"
+    cp "$test_dir/expected_output.txt" "$scratch/expected"
     CMAKE_GENERATOR='Unix Makefiles' "$make" -C "$copy" run </dev/null >"$scratch/out" 2>&1
     expect_status 0 $?
     [ -f "$copy/build/release/Makefile" ] || fail 'build/release is not for Make'

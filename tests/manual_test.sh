@@ -45,7 +45,7 @@ for page in copy_demo.1 Pause.1; do
 done
 
 case_name=copy_demo.1-output
-cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
+sed 's/ *$//' "$test_dir/expected_output.txt" >"$scratch/expected"
 example copy_demo.1 OUTPUT >"$scratch/shown"
 expect_bytes 'the OUTPUT section' "$scratch/expected" "$scratch/shown"
 

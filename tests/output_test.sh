@@ -17,11 +17,15 @@ program=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
-record=$source_dir/tests/expected_output.txt
 note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../output-differs}
 [ -z "$note" ] || rm -f "$note"
 case_name=output
 [ -x "$program" ] || abort "no program at $program: build it first"
+# The record is what a user sees: the program's lines and, where the pause
+# comes, its prompt (expected_prompt.txt), which no pause writes here.
+prompt=$(cat "$source_dir/tests/expected_prompt.txt" 2>/dev/null)
+record=$scratch/recorded
+awk -v prompt="$prompt" 'prompt == "" || $0 != prompt' "$source_dir/tests/expected_output.txt" >"$record"
 PATH=$no_pause_path "$program" </dev/null >"$scratch/now" 2>/dev/null
 cmp -s "$record" "$scratch/now" && finish
 
@@ -87,7 +91,8 @@ places() {
     echo "The program's output differs from its record (- recorded, + now):"
     diff -u "$record" "$scratch/now" | sed '1,2d'
     echo "If the change is meant, mend each place that tells the old output, then run make test again:"
-    echo "  tests/expected_output.txt: the record; the program now writes the lines marked +"
+    echo "  tests/expected_output.txt: the record; the program now writes the lines marked +," \
+        "and the pause's prompt keeps its own line where the pause comes (after it, the lines written once a key is pressed)"
     places "$@" | LC_ALL=C sort -t: -k1,1 -k2,2n -u | sed 's/^/  /'
     echo "The tests that compare the program's output with the record did not run: they would only say this again."
 } >"$scratch/message"

@@ -99,8 +99,7 @@ check_tarball() {
     if [ "$(wc -l <"$scratch/run-line")" -ne 1 ]; then
         fail 'the README at the top shows no one command that runs the program'
     else
-        write_output_lines '\n' "$scratch/expected"
-        cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
+        write_output_lines '\n' "$scratch/expected" "$test_dir/expected_prompt.txt"
         (cd "$scratch/tarball/$top" && eval "$(cat "$scratch/run-line")") </dev/null >"$scratch/out" 2>&1
         expect_bytes "what $(cat "$scratch/run-line") shows" "$scratch/expected" "$scratch/out"
     fi
@@ -206,8 +205,7 @@ check_deb() {
         : >"$root/var/lib/dpkg/status"
         dpkg --root="$root" --force-depends --install "$deb" >"$scratch/dpkg.log" 2>&1
         expect_status 0 $?
-        write_output_lines '\n' "$scratch/expected"
-        cat "$test_dir/expected_prompt.txt" >>"$scratch/expected"
+        write_output_lines '\n' "$scratch/expected" "$test_dir/expected_prompt.txt"
         PATH="$root/usr/bin:$PATH" copy_demo </dev/null >"$scratch/out"
         expect_status 0 $?
         expect_bytes 'output of the installed program' "$scratch/expected" "$scratch/out"

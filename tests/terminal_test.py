@@ -35,7 +35,9 @@ from terminal_session import CaseFailed, Session, on_terminal, signal_taken, wit
 PROMPT = on_terminal(testlib.expected_text("expected_prompt.txt"))
 # The prompt as the terminal shows it while the stand-in waits: no line end yet.
 WAITING = PROMPT[:-2]
-OUTPUT_LINES = on_terminal(testlib.expected_text("expected_output.txt"))
+# The program's lines before its pause, and those it writes once the pause
+# has ended.
+OUTPUT_LINES, AFTER_THE_PAUSE = (on_terminal(part) for part in testlib.output_around_pause())
 # A key the stand-in reads, and the line end it then writes.
 KEY = "k"
 LINE_END = b"\r\n"
@@ -47,8 +49,10 @@ CTRL_S, CTRL_Q = "\x13", "\x11"
 class Case:
     """One case's terminal and commands."""
 
-    def __init__(self, arguments, **session):
+    def __init__(self, arguments, runs_program, **session):
         self.pause, self.program_path, self.exit_reason = arguments[1:4]
+        # What shows once a key has ended the wait, after the line end.
+        self.after_the_pause = AFTER_THE_PAUSE if runs_program else b""
         self.shell = arguments[4] if len(arguments) > 4 else "-"
         self.unshare = arguments[5] if len(arguments) > 5 else "-"
         self.report = os.path.join(testlib.scratch, "end")
@@ -109,9 +113,10 @@ class Case:
         testlib.expect_equal("shown after the end", b"", self.terminal.shown_at_the_end())
 
     def key_ends_it(self):
-        """A key ends the wait: the line ended, status 0."""
+        """A key ends the wait: the line ended (and the program's lines after
+        its pause shown), status 0."""
         self.terminal.press(KEY)
-        self.terminal.shows(LINE_END)
+        self.terminal.shows(LINE_END + self.after_the_pause)
         self.ends("0")
 
     def stopped_with_terminal_back(self):
@@ -380,7 +385,7 @@ def keys_typed_ahead(command, shown_first=b""):
     def case(c):
         c.terminal.run("sleep 0.3; " + command(c))
         c.terminal.press("xy")
-        c.terminal.shows(b"xy" + shown_first + WAITING + LINE_END)
+        c.terminal.shows(b"xy" + shown_first + WAITING + LINE_END + c.after_the_pause)
         c.ends("0", "y")
     return case
 
@@ -756,7 +761,7 @@ def main(arguments):
             os.close(end)
     except OSError as error:
         testlib.skip(f"no pseudo-terminal here ({error.strerror})")
-    case = Case(arguments, **session)
+    case = Case(arguments, runs_program, **session)
     try:
         test(case)
     except CaseFailed:

@@ -98,7 +98,20 @@ def finish():
 
 
 def expected_text(name):
-    """A record of the expected output, as bytes: expected_output.txt (the
-    lines) or expected_prompt.txt (the pause's prompt and its line end)."""
+    """A record of the expected output, as bytes: expected_output.txt (what a
+    user sees: the program's lines and, where the pause comes, its prompt on
+    a line of its own) or expected_prompt.txt (the pause's prompt and its
+    line end)."""
     with open(os.path.join(TEST_DIR, name), "rb") as record:
         return record.read()
+
+
+def output_around_pause():
+    """The record's lines before the pause's prompt and those after it."""
+    record = expected_text("expected_output.txt")
+    prompt = expected_text("expected_prompt.txt")
+    lines = record.splitlines(keepends=True)
+    if prompt not in lines:
+        return record, b""
+    at = lines.index(prompt)
+    return b"".join(lines[:at]), b"".join(lines[at + 1:])

@@ -46,14 +46,29 @@ testlib_exit() {
 # loop fed by a pipe, say) still reaches the exit status.
 : >"$scratch/failures"
 
-# write_output_lines LINE_END FILE: the program's lines, as expected_output.txt
-# holds them, each ended by LINE_END instead: '\n', or '\r\n' for a terminal
-# and for the Windows console's text mode.
+# The record, expected_output.txt, is what a user sees, in order: the
+# program's lines and, where the pause comes, its prompt, as the stand-in
+# writes it (expected_prompt.txt), on a line of its own.
+# write_output_lines LINE_END FILE [PROMPT_FILE]: the record, each line ended
+# by LINE_END instead ('\n', or '\r\n' for a terminal and for the Windows
+# console's text mode); the prompt's line left out, or, with PROMPT_FILE,
+# that file's bytes in its place, as they are (Wine's prompt has no line end).
+# lines_before_the_pause FILE: the record's lines before the prompt, as a
+# screen shows them while the pause waits.
+lines_before_the_pause() {
+    awk -v prompt="$(cat "$test_dir/expected_prompt.txt")" '$0 == prompt { exit } { print }' \
+        "$test_dir/expected_output.txt" >"$1"
+}
+
 write_output_lines() {
-    case $1 in
-    '\n') cp "$test_dir/expected_output.txt" "$2" ;;
-    '\r\n') sed 's/$/\r/' "$test_dir/expected_output.txt" >"$2" ;;
-    esac
+    set -- "$1" "$2" "${3:-}" "$(cat "$test_dir/expected_prompt.txt")"
+    {
+        awk -v eol="$1" -v prompt="$4" '$0 == prompt { exit } { printf "%s%s", $0, eol }' \
+            "$test_dir/expected_output.txt"
+        [ -z "$3" ] || cat "$3"
+        awk -v eol="$1" -v prompt="$4" 'after { printf "%s%s", $0, eol } $0 == prompt { after = 1 }' \
+            "$test_dir/expected_output.txt"
+    } >"$2"
 }
 
 # after_the_build FILE: what make run showed in FILE after the build's last
@@ -200,7 +215,8 @@ expect_readme_compiles() {
             fail "${1##*/}'s line $line fails: $(cat "$scratch/compile.log")"
     done <"$scratch/compile-lines"
     (cd "$scratch/readme-build" && PATH=$no_pause_path ./copy_demo </dev/null >"$scratch/compiled.out" 2>/dev/null)
-    expect_bytes "the program built as ${1##*/} shows" "$test_dir/expected_output.txt" "$scratch/compiled.out"
+    write_output_lines '\n' "$scratch/program-lines"
+    expect_bytes "the program built as ${1##*/} shows" "$scratch/program-lines" "$scratch/compiled.out"
 }
 
 # expect_cl_line_compiles README CXX SOURCE: the one line of README, the
@@ -304,9 +320,10 @@ expect_bytes() {
 expect_output() {
     cmp -s "$2" "$3" && return
     expect_bytes "$1" "$2" "$3"
-    echo "  The program's output is recorded in tests/expected_output.txt (its lines)," \
-        "tests/expected_prompt.txt (the pause's prompt) and tests/expected_error.txt" \
-        "(what it says when writing fails): a change meant to the output goes there too." >&2
+    echo "  The program's output is recorded in tests/expected_output.txt (its lines and," \
+        "where the pause comes, the pause's prompt), tests/expected_prompt.txt (the prompt alone)" \
+        "and tests/expected_error.txt (what it says when writing fails): a change meant to" \
+        "the output goes there too." >&2
 }
 
 # is_plain_text FILE: FILE is printable characters, blanks and line ends only,

@@ -22,8 +22,7 @@ cxx=$8
 # ("free(): invalid pointer") whenever it is set. Its own temporary files go
 # to its prefix, in the build folder.
 
-write_output_lines '\r\n' "$scratch/lines+prompt"
-cat "$test_dir/expected_wine_prompt.txt" >>"$scratch/lines+prompt"
+write_output_lines '\r\n' "$scratch/lines+prompt" "$test_dir/expected_wine_prompt.txt"
 
 case_name=cpack
 make_packages "$cpack" "$build_dir"
@@ -64,7 +63,7 @@ expect_readme_names_present "$unpacked/README.txt"
 # The output it shows, indented under its heading, is the program's, with
 # the pause's prompt (its blank at the end dropped).
 sed -n '/^What it prints/,/^1\./s/^    //p' "$scratch/README.txt.lf" | sed 's/ *$//' >"$scratch/shown"
-cat "$test_dir/expected_output.txt" "$test_dir/expected_prompt.txt" | sed 's/ *$//' >"$scratch/expected"
+sed 's/ *$//' "$test_dir/expected_output.txt" >"$scratch/expected"
 expect_bytes "the output in README.txt" "$scratch/expected" "$scratch/shown"
 # Under its version line, the lesson, whole: README.md's, between its marks,
 # without Markdown's ** and `; the blank lines after either dropped.

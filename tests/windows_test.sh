@@ -31,7 +31,7 @@ expect_bytes 'the DLLs it imports' "$scratch/expected-imports" "$scratch/imports
 
 write_output_lines '\r\n' "$scratch/lines"
 # Wine's cmd words the pause prompt so, and does not end the line after it.
-cat "$scratch/lines" "$test_dir/expected_wine_prompt.txt" >"$scratch/lines+prompt"
+write_output_lines '\r\n' "$scratch/lines+prompt" "$test_dir/expected_wine_prompt.txt"
 : >"$scratch/none"
 sed 's/$/\r/' "$test_dir/expected_error.txt" >"$scratch/error"
 
