@@ -74,7 +74,7 @@ places() {
             LC_ALL=C grep -nHwiE "$word lines" "$@"
             split_over_lines "$word lines" "$@"
         fi
-        grep -nHF -- "$(head -n 1 "$record")" README.md | sed 's/$/   (a copy of the output begins here)/'
+        grep -nHxF -- "$(head -n 1 "$record")" README.md | sed 's/$/   (a copy of the output begins here)/'
     fi
     # Each row of the README's table of what each line shows, whose line
     # stayed the same but whose explanation may not have.
