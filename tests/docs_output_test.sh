@@ -116,12 +116,16 @@ expect_bytes 'what the rule fails with' "$scratch/expected" "$scratch/failed"
 # The values and the count of lines that the documents state in words and
 # in the Try it blocks, against the record: each "holding N", "holds N",
 # "to N", "i = N", "constructor: N" or "Destructor: N" is a value the output
-# shows, and each "N lines" counts its lines.
-# stated_wrongly SOURCE RECORD: what the reader documents under SOURCE state
-# that RECORD does not show, a line each.
+# shows, and each "N lines" counts its lines: all of them, or those before
+# the pause, as a screen shows them while it waits.
+# stated_wrongly SOURCE RECORD [BEFORE]: what the reader documents under
+# SOURCE state that RECORD (the program's lines) does not show, a line each;
+# BEFORE, those of its lines before the pause.
 stated_wrongly() {
     grep -o '[0-9][0-9]*' "$2" | sort -u >"$scratch/values"
     lines_word=$(number_word "$(wc -l <"$2")")
+    before_word=$lines_word
+    [ -z "${3:-}" ] || before_word=$(number_word "$(wc -l <"$3")")
     (
         cd "$1" || exit 1
         # shellcheck disable=SC2086 # a pattern to expand
@@ -139,19 +143,21 @@ stated_wrongly() {
                         print substr($0, 1, RLENGTH - 1) " states " value ", a value the output, as tests/expected_output.txt records it, does not show"
                 }'
         LC_ALL=C grep -snowiE "$count_phrase" "$@" |
-            LC_ALL=C awk -v expected="$lines_word" '
+            LC_ALL=C awk -v expected="$lines_word" -v before="$before_word" '
                 {
                     match($0, /^[^:]*:[0-9]+:/)
                     count = substr($0, RLENGTH + 1)
                     sub(/ .*/, "", count)
-                    if (tolower(count) != expected)
-                        print substr($0, 1, RLENGTH - 1) " counts " count " lines; tests/expected_output.txt records " expected
+                    if (tolower(count) != expected && tolower(count) != before)
+                        print substr($0, 1, RLENGTH - 1) " counts " count " lines; tests/expected_output.txt records " expected \
+                            (before != expected ? " (" before " before the pause)" : "")
                 }'
     )
 }
 case_name=values
 write_output_lines '\n' "$scratch/program-lines"
-stated_wrongly "$source_dir" "$scratch/program-lines" >"$scratch/wrong"
+lines_before_the_pause "$scratch/before-the-pause"
+stated_wrongly "$source_dir" "$scratch/program-lines" "$scratch/before-the-pause" >"$scratch/wrong"
 [ -s "$scratch/wrong" ] && fail "$(cat "$scratch/wrong")"
 
 # The rule's own check, on documents and a record of this test's own: a
