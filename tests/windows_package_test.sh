@@ -86,7 +86,8 @@ sed -n 's/^| `\([^`]*\)` | \(.*\) | \(.*\) |$/\1|\3/p' "$source_dir/README.md" |
         $1 != prompt { printf "%s%d. %s%s.", n++ ? " " : "", n, toupper(substr($2, 1, 1)), substr($2, 2) }
         END { print "" }' |
     sed 's/`//g; s/\[\([^]]*\)\]([^)]*)/\1/g' >"$scratch/expected"
-sed -n '/^Line by line:$/,/^The last line/p' "$scratch/README.txt.lf" | sed '1d; $d' | tr -s ' \n' '  ' |
+awk '/^Line by line:$/ { on = 1; next } on && NF { seen = 1; print; next } seen { exit }' "$scratch/README.txt.lf" |
+    tr -s ' \n' '  ' |
     sed 's/^ //; s/ $//' >"$scratch/shown"
 echo >>"$scratch/shown"
 expect_bytes "README.txt's line by line" "$scratch/expected" "$scratch/shown"
