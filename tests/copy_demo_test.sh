@@ -11,8 +11,12 @@ exit_reason=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
+# The program's lines: all, those before its pause (where the pause ends
+# it, they are all it writes), and with what the pause writes in its place.
 write_output_lines '\n' "$scratch/lines"
-{ cat "$scratch/lines"; echo 'stub output'; } >"$scratch/lines+stub"
+lines_before_the_pause "$scratch/before"
+echo 'stub output' >"$scratch/stub-output"
+write_output_lines '\n' "$scratch/lines+stub" "$scratch/stub-output"
 write_output_lines '\n' "$scratch/lines+prompt" "$test_dir/expected_prompt.txt"
 : >"$scratch/none"
 cp "$test_dir/expected_error.txt" "$scratch/error"
@@ -42,8 +46,8 @@ for status in 130 131 143; do
 done
 chmod +x "$scratch"/*/Pause
 
-# Columns: case, Pause, stdout, end, expected stdout, log, stderr, and the
-# arguments, if any, quoted as in the shell.
+# Columns: case, Pause, stdout, end, expected stdout (a file above), log,
+# stderr, and the arguments, if any, quoted as in the shell.
 # Pause:  the folder first on PATH: a stub above, "missing" (no Pause at all:
 #         nothing else on PATH) or "stand-in" (the project's own).
 # stdout: a file, /dev/full, or closed.
@@ -59,10 +63,10 @@ no-pause              missing    file    0        lines       -     any
 pause-fails           fail       file    0        lines       once  none
 pause-killed          KILL       file    0        lines       once  any
 pause-terminated      TERM       file    0        lines       once  any
-pause-interrupted     interrupt  file    SIGINT   lines       once  none
-pause-quit            quit       file    SIGQUIT  lines       once  none
-pause-says-interrupt  status-130 file    SIGINT   lines       once  none
-pause-says-quit       status-131 file    SIGQUIT  lines       once  none
+pause-interrupted     interrupt  file    SIGINT   before      once  none
+pause-quit            quit       file    SIGQUIT  before      once  none
+pause-says-interrupt  status-130 file    SIGINT   before      once  none
+pause-says-quit       status-131 file    SIGQUIT  before      once  none
 pause-says-terminate  status-143 file    0        lines       once  none
 interrupted-dev-full  interrupt  full    SIGINT   -           once  error
 stand-in              stand-in   file    0        lines+prompt  -     none

@@ -669,7 +669,8 @@ def program_suspend(before_it_stops, times=1):
 
 def program_output_gone(c):
     """The program's output a pipe whose reader reads the program's lines and goes
-    before the pause starts: the program ends with 0, the terminal as before."""
+    before the pause starts: the program ends with 0, the terminal as before;
+    where it writes lines after the pause, it dies of SIGPIPE as it writes."""
     gate = os.path.join(testlib.scratch, "gate")
     os.mkdir(gate)
     reader_gone = os.path.join(testlib.scratch, "reader-gone")
@@ -682,7 +683,7 @@ def program_output_gone(c):
               f'exec <&-; : >{shlex.quote(reader_gone)}')
     program = c.program(f"{gate}:{os.environ['PATH']}")
     c.terminal.run(f"{program} | {{ {reader}; }}")
-    c.ends("0")
+    c.ends("SIGPIPE" if AFTER_THE_PAUSE else "0")
 
 
 def bare_path_key(c):
