@@ -244,8 +244,10 @@ check() {
     flushed)
         rm -f "$scratch/stub-sees-file/Pause.seen"
         run sees-file
-        expect_bytes 'the file as the pause starts' "$scratch/lines" "$scratch/stub-sees-file/Pause.seen"
-        { cat "$scratch/lines"; echo MARK; } >"$scratch/expected"
+        lines_before_the_pause "$scratch/before"
+        expect_bytes 'the file as the pause starts' "$scratch/before" "$scratch/stub-sees-file/Pause.seen"
+        echo MARK >"$scratch/mark"
+        write_output_lines '\n' "$scratch/expected" "$scratch/mark"
         PATH="$scratch/stub-mark:$PATH" "$program" </dev/null | cat >"$scratch/piped"
         expect_bytes 'the pipe' "$scratch/expected" "$scratch/piped"
         ;;
