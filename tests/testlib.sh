@@ -49,10 +49,6 @@ testlib_exit() {
 # The record, expected_output.txt, is what a user sees, in order: the
 # program's lines and, where the pause comes, its prompt, as the stand-in
 # writes it (expected_prompt.txt), on a line of its own.
-# write_output_lines LINE_END FILE [PROMPT_FILE]: the record, each line ended
-# by LINE_END instead ('\n', or '\r\n' for a terminal and for the Windows
-# console's text mode); the prompt's line left out, or, with PROMPT_FILE,
-# that file's bytes in its place, as they are (Wine's prompt has no line end).
 # lines_before_the_pause FILE: the record's lines before the prompt, as a
 # screen shows them while the pause waits.
 lines_before_the_pause() {
@@ -60,6 +56,10 @@ lines_before_the_pause() {
         "$test_dir/expected_output.txt" >"$1"
 }
 
+# write_output_lines LINE_END FILE [PROMPT_FILE]: the record, each line ended
+# by LINE_END instead ('\n', or '\r\n' for a terminal and for the Windows
+# console's text mode); the prompt's line left out, or, with PROMPT_FILE,
+# that file's bytes in its place, as they are (Wine's prompt has no line end).
 write_output_lines() {
     set -- "$1" "$2" "${3:-}" "$(cat "$test_dir/expected_prompt.txt")"
     {
