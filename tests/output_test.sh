@@ -8,8 +8,8 @@
 # "set to 77"), and each that counts its lines ("six lines"), across a line
 # break too; where the count changed, the README's copy of the output; each
 # row of the README's table of what the lines show; the program's first
-# comment; and the picture of the console window. That message is noted beside the
-# scratch folders too, for make test to show again at its end.
+# comment; and the picture of the console window. That message is noted
+# beside the scratch folders too, for make test to show again at its end.
 # Usage: output_test.sh SOURCE_DIR PROGRAM
 set -u
 source_dir=$1
