@@ -26,7 +26,7 @@ set -u
 unseen_values() {
     while IFS='|' read -r document names sentence; do
         for stated in $(printf '%s\n' "$sentence" | sed 's/\([[:alnum:]_]\)([0-9])/\1/g; s/\.[0-9][[:alnum:].]*//g; s/\([[:alnum:]]\)-[0-9][0-9]*/\1/g' |
-            grep -oE '\<(SIG[A-Z]+[0-9]*|[0-9]+)\>' | sort -u); do
+            grep -oE '\<(SIG[[:upper:]]+[0-9]*|[0-9]+)\>' | sort -u); do
             seen=no
             for name in $names; do
                 grep -qxF "$name $stated" "$2" && seen=yes
@@ -200,13 +200,13 @@ fact() {
 # calls name them.
 terminal_facts() {
     row=$(grep "^    \"$1\": (" "$test_dir/terminal_test.py")
-    function=$(printf '%s\n' "$row" | sed -n 's/^    "[^"]*": (\([a-z_]*\).*/\1/p')
+    function=$(printf '%s\n' "$row" | sed -n 's/^    "[^"]*": (\([[:lower:]_]*\).*/\1/p')
     {
         printf '%s\n' "$row"
         [ -z "$function" ] ||
             awk -v start="def $function(" 'index($0, start) == 1 { on = 1; print; next } /^def / { on = 0 } on' \
                 "$test_dir/terminal_test.py"
-    } | grep -o 'SIG[A-Z]*' | sort -u
+    } | grep -o 'SIG[[:upper:]]*' | sort -u
 }
 
 check() {

@@ -28,7 +28,7 @@ copy_source "$source_dir" "$tree"
 # experiment NAME: the README's text from the marker of experiment NAME to
 # the next marker or heading.
 experiment() {
-    sed -n "/^<!-- try: $1 [a-z-]* -->\$/,\$p" "$readme" | sed '1d; /^<!-- try: /,$d; /^## /,$d'
+    sed -n "/^<!-- try: $1 [[:lower:]-]* -->\$/,\$p" "$readme" | sed '1d; /^<!-- try: /,$d; /^## /,$d'
 }
 
 # block N KIND: the N-th fenced block of kind KIND (cpp, text) in the

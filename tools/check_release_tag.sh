@@ -9,7 +9,7 @@ tag=$1
 source_dir=${2:-$(dirname "$0")/..}
 
 project_version=$(sed -n 's/^    VERSION \([0-9][0-9.]*\)$/\1/p' "$source_dir/CMakeLists.txt")
-changelog_version=$(sed -n '1s/^[a-z0-9.+-]* (\([^)]*\)) .*/\1/p' "$source_dir/debian/changelog")
+changelog_version=$(sed -n '1s/^[[:lower:][:digit:].+-]* (\([^)]*\)) .*/\1/p' "$source_dir/debian/changelog")
 
 case $tag in
 v[0-9]*.[0-9]*.[0-9]*) ;;
