@@ -142,6 +142,13 @@ for module in ("pexpect", "yaml"):
             set(COPY_DEMO_TOOL_${module} ${COPY_DEMO_TOOL_python3})
         endif()
     endforeach()
+    # The tests that need python3 run it by name, as do the tools they run (the
+    # release job's check): COPY_DEMO_PYTHON_FIRST holds a python3 that is
+    # this interpreter, which they find first on PATH (pyenv's shim took a
+    # third of a second a start, 19 s of release_packages' 29).
+    set(COPY_DEMO_PYTHON_FIRST ${CMAKE_CURRENT_BINARY_DIR}/python-first)
+    file(MAKE_DIRECTORY ${COPY_DEMO_PYTHON_FIRST})
+    file(CREATE_LINK ${COPY_DEMO_TOOL_python3} ${COPY_DEMO_PYTHON_FIRST}/python3 SYMBOLIC)
 endif()
 # The shells that serve as /bin/sh somewhere (dash on Debian, bash on Fedora,
 # Arch and macOS, busybox ash on Alpine, mksh on Android; ksh93, yash, posh and
@@ -269,6 +276,10 @@ function(copy_demo_add_test name script)
         set(command ${COPY_DEMO_TOOL_pexpect} -m ${CMAKE_MATCH_1})
     endif()
     add_test(NAME ${name} COMMAND ${command} ${arg_ARGS})
+    if("python3" IN_LIST arg_NEEDS)
+        set_property(TEST ${name} PROPERTY ENVIRONMENT_MODIFICATION
+            PATH=path_list_prepend:${COPY_DEMO_PYTHON_FIRST})
+    endif()
     if(script MATCHES "\\.py$")
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT PYTHONPATH=${COPY_DEMO_PYTHON_TESTS})
     endif()

@@ -89,6 +89,10 @@ set_property(TEST windows.wine_prefix windows.wine_shutdown ${wine_tests} APPEND
 set_property(TEST windows.wine_prefix windows.wine_shutdown ${wine_tests} APPEND PROPERTY
     ENVIRONMENT_MODIFICATION "TMPDIR=unset:")
 set_tests_properties(windows.wine_prefix windows.wine_shutdown ${wine_tests} PROPERTIES TIMEOUT 600)
+if(COPY_DEMO_PYTHON_FIRST)
+    set_property(TEST windows.package APPEND PROPERTY
+        ENVIRONMENT_MODIFICATION PATH=path_list_prepend:${COPY_DEMO_PYTHON_FIRST})
+endif()
 foreach(test windows.copy_demo windows.package)
     copy_demo_scratch_folder(${test})
 endforeach()

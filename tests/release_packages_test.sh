@@ -45,18 +45,22 @@ local_build='This package is a local build of the project, not a release of it.'
 make_release fit 'Jane Doe <jane@example.net>' "$release"
 make_release placeholder-maintainer 'Unreleased local build <unreleased@example.org>' "$release"
 make_release local-readme 'Jane Doe <jane@example.net>' "$local_build"
-make_release bad-sum 'Jane Doe <jane@example.net>' "$release"
+# fit_but NAME: $scratch/NAME, a copy of the fit release, to be spoilt.
+fit_but() {
+    cp -R "$scratch/fit" "$scratch/$1"
+}
+fit_but bad-sum
 printf 'x' >>"$scratch/bad-sum/copy_demo-1.0.0-Linux-x86_64.tar.gz"
-make_release stray 'Jane Doe <jane@example.net>' "$release"
+fit_but stray
 echo 'notes' >"$scratch/stray/notes.txt"
 # A stray file listed in SHA256SUMS, as if it were a package: refused all the
 # same, as is a package that is not the release's, and a missing one.
-make_release listed-stray 'Jane Doe <jane@example.net>' "$release"
+fit_but listed-stray
 echo 'notes' >"$scratch/listed-stray/notes.txt"
 cp "$scratch/listed-stray/copy_demo-1.0.0-win64.zip" "$scratch/listed-stray/copy_demo-0.9.0-win64.zip"
 (cd "$scratch/listed-stray" && rm SHA256SUMS && sha256sum -- * >SHA256SUMS)
 for package in copy-demo_1.0.0_arm64.deb copy_demo-1.0.0-win64.zip; do
-    make_release "missing-$package" 'Jane Doe <jane@example.net>' "$release"
+    fit_but "missing-$package"
     rm "$scratch/missing-$package/$package"
     (cd "$scratch/missing-$package" && rm SHA256SUMS && sha256sum -- * >SHA256SUMS)
 done
