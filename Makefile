@@ -35,7 +35,7 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: all configure configure-tests configure-all-tests build run test check release-test \
         install uninstall package clang-test sanitize memcheck hardened lint windows-test \
-        windows-package check-dist screenshot clean
+        windows-package check-dist check-beside screenshot clean
 
 all: build
 
@@ -101,8 +101,11 @@ test: configure-tests
 # BUILD_DIR, its output kept in BUILD_DIR/ctest-run.log too (CTest's own
 # --output-log), then says what did not run and why (CTest counts only what
 # it ran), and ends as COMMAND did. The skip notes of earlier runs go first,
-# so that only this run's are told. Within make check, only its end says it.
-with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log; status=0; \
+# so that only this run's are told, and CTest's list of the tests that
+# failed, which a run where none fails leaves as it was. Within make check,
+# only its end says it.
+failed_list = Testing/Temporary/LastTestsFailed.log
+with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log $(1)/$(failed_list); status=0; \
     $(3) --output-log $(1)/ctest-run.log || status=$$?; \
     $(if $(IN_CHECK),,sh tools/not_run.sh $(2) $(1);) exit $$status)
 
@@ -114,18 +117,44 @@ with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log; status=0; \
 # tests made and checked (built once), gathered and their sums checked
 # (check-dist) only where no stage before has failed: dist/ is emptied
 # first, so that it never holds a package of a tree whose tests failed.
-# Every other stage runs, even after one has failed; the end names what did
-# not run, the tests that failed, as CTest listed them, and the stages that
-# failed.
+# Every other stage runs, even after one has failed. The release tests, the
+# longest stage, run in view; the stages that build folders of their own run
+# beside them (check-beside), one after another, each into its log,
+# build/check/STAGE.log, shown where it failed: on two cores, the release
+# tests' packages leave one idle much of the time. The end names what did
+# not run, the tests that failed, as CTest listed them in each folder, and
+# the stages that failed. Interrupted, make check stops the stages beside too.
 check_stages := release-test clang-test sanitize hardened memcheck lint windows-test \
     package windows-package check-dist
+check_gathers := package windows-package check-dist
+check_beside = $(filter-out release-test $(check_gathers),$(check_stages))
+check_log := build/check
 check:
-	@rm -rf $(tested_packages) $(DIST_DIR) build/*/tests/skipped build/*/ctest-run.log; \
-	failed=; for stage in $(check_stages); do \
+	@rm -rf $(tested_packages) $(DIST_DIR) $(check_log) build/*/tests/skipped build/*/ctest-run.log \
+	    build/*/$(failed_list); \
+	mkdir -p $(check_log); \
+	setsid -w sh -c 'echo $$$$ >$(check_log)/session && exec "$$@"' sh $(MAKE) check-beside \
+	    </dev/null >/dev/null 2>&1 & beside=$$!; \
+	stop_beside='[ ! -s $(check_log)/session ] || kill -TERM -$$(cat $(check_log)/session) 2>/dev/null'; \
+	trap "$$stop_beside; exit 130" INT; trap "$$stop_beside; exit 143" TERM; trap "$$stop_beside; exit 129" HUP; \
+	for stage in $(filter release-test,$(check_stages)); do \
+	    echo "make check: $$stage; beside it, each into $(check_log)/STAGE.log: $(check_beside)"; \
+	    $(MAKE) $$stage IN_CHECK=yes || echo $$stage >>$(check_log)/failed; \
+	done; \
+	wait $$beside; \
+	for stage in $(check_beside); do \
+	    if grep -qx "$$stage" $(check_log)/failed 2>/dev/null; then \
+	        echo "make check: $$stage failed; its log, $(check_log)/$$stage.log:"; \
+	        cat $(check_log)/$$stage.log; \
+	    else \
+	        echo "make check: $$stage passed ($(check_log)/$$stage.log)"; \
+	    fi; \
+	done; \
+	failed=$$(for stage in $(check_stages); do \
+	    ! grep -qx "$$stage" $(check_log)/failed 2>/dev/null || printf ' %s' "$$stage"; done); \
+	for stage in $(filter $(check_gathers),$(check_stages)); do \
 	    echo "make check: $$stage"; \
 	    case $$stage in \
-	    clang-test|sanitize|hardened) \
-	        $(MAKE) $$stage IN_CHECK=yes CTEST_FLAGS="--label-exclude 'slow|independent'" ;; \
 	    package|windows-package) \
 	        if [ -n "$$failed" ]; then \
 	            echo "make check: $$stage not run: no package is gathered after a failed stage"; \
@@ -138,13 +167,26 @@ check:
 	            continue; \
 	        fi; \
 	        $(MAKE) $$stage ;; \
-	    *) $(MAKE) $$stage IN_CHECK=yes ;; \
 	    esac || failed="$$failed $$stage"; \
 	done; \
 	sh tools/not_run.sh all build/*; \
-	sh tools/failed_tests.sh build/*; \
+	failed_tests=$$(for list in build/*/$(failed_list); do \
+	    [ ! -f "$$list" ] || sed "s|^[0-9]*:|  $${list%%/Testing/*}: |" "$$list"; done); \
+	[ -z "$$failed_tests" ] || printf 'Tests that failed:\n%s\n' "$$failed_tests"; \
 	if [ -n "$$failed" ]; then echo "make check failed at:$$failed" >&2; exit 1; fi; \
 	echo 'make check passed: every stage.'
+
+# make check's stages that build folders of their own, one after another,
+# each into its log in build/check; each that failed named in
+# build/check/failed.
+check-beside:
+	@for stage in $(check_beside); do \
+	    case $$stage in \
+	    clang-test|sanitize|hardened) \
+	        $(MAKE) $$stage IN_CHECK=yes CTEST_FLAGS="--label-exclude 'slow|independent'" ;; \
+	    *) $(MAKE) $$stage IN_CHECK=yes ;; \
+	    esac >$(check_log)/$$stage.log 2>&1 || echo "$$stage" >>$(check_log)/failed; \
+	done
 
 # All tests of the release build, the slow ones too.
 release-test: configure-all-tests

@@ -155,15 +155,18 @@ tool-found-later)
     fi
     ;;
 check-goes-on)
-    # Two quick stages stand for make check's own: check-dist, which fails
-    # without dist/, then clean, which must still run.
+    # Two quick stages stand for make check's own beside the release tests:
+    # uninstall, which fails with no install recorded, then configure, which
+    # must still run.
     case_name=check-goes-on
-    mkdir -p "$copy/build/left-by-an-earlier-run"
-    "$make" -C "$copy" check check_stages='check-dist clean' >"$scratch/out" 2>"$scratch/err"
+    "$make" -C "$copy" check check_stages='uninstall configure' CMAKE_FLAGS=-DCOPY_DEMO_TESTS=OFF \
+        >"$scratch/out" 2>"$scratch/err"
     expect_status 2 $?
-    [ ! -e "$copy/build" ] || fail 'the stage after the failed one did not run'
-    grep -qx 'make check failed at: check-dist' "$scratch/err" ||
+    [ -f "$copy/build/release/CMakeCache.txt" ] || fail 'the stage after the failed one did not run'
+    grep -qx 'make check failed at: uninstall' "$scratch/err" ||
         fail "make check's end does not name the failed stage: $(cat "$scratch/err")"
+    grep -q 'No install is recorded' "$scratch/out" ||
+        fail "make check did not show the failed stage's log: $(cat "$scratch/out")"
     # A quick test failing (one character of the record changed): make check
     # fails, its end names the test as CTest listed it and every failed stage,
     # and gathers no package; dist/, which held one, holds none.
@@ -181,7 +184,7 @@ check-goes-on)
     status=$?
     [ "$status" -ne 0 ] || fail 'make check ended 0 with a test failing'
     tail -n 6 "$scratch/out" >"$scratch/end"
-    grep -q "^  build/release: output (Failed)\$" "$scratch/end" ||
+    grep -q "^  build/release: output\$" "$scratch/end" ||
         fail "make check's end does not name the failed test: $(cat "$scratch/end")"
     grep -qx 'make check failed at: release-test' "$scratch/end" ||
         fail "make check's end does not name the failed stage alone: $(cat "$scratch/end")"
@@ -284,8 +287,9 @@ source-untouched)
 wiring)
     # The Makefile's own wiring, quick, with stand-ins for cmake (a configure
     # leaves a build file, a build does nothing) and ctest (each run in a
-    # build folder fails the test output, as CTest lists it in its output and
-    # --output-log, and notes a skip, as a skipping test does).
+    # build folder fails the test output, as CTest lists it in its output,
+    # --output-log and list of failed tests, and notes a skip, as a skipping
+    # test does).
     mkdir "$scratch/stubs"
     cat >"$scratch/stubs/cmake" <<'STUB'
 #!/bin/sh
@@ -313,9 +317,12 @@ STUB
 #!/bin/sh
 while [ $# -gt 0 ] && [ "$1" != --output-log ]; do shift; done
 build=${2%/*}
-mkdir -p "$build/tests/skipped"
+mkdir -p "$build/tests/skipped" "$build/Testing/Temporary"
 echo 'package.deb: dpkg installs as root only' >"$build/tests/skipped/package.deb"
 printf '50%% tests passed\n\nThe following tests FAILED:\n\t  1 - output (Failed)\n' | tee "$2"
+echo '1:output' >"$build/Testing/Temporary/LastTestsFailed.log"
+# With STUB_WAIT, it waits first, as a long run does, its pid noted.
+[ -z "${STUB_WAIT:-}" ] || { echo $$ >"$build/ctest.pid" && sleep 60; }
 exit 8
 STUB
     chmod +x "$scratch/stubs/cmake" "$scratch/stubs/ctest" "$scratch/stubs/ninja"
@@ -328,7 +335,8 @@ STUB
     echo older >"$copy/dist/copy_demo-0.9.0-Linux-x86_64.tar.gz"
     printf 'yash\tthe terminal tests under yash\tslow\n' >"$copy/build/other/tests/left-out"
     # A failure an earlier run listed, in a folder that no stage tests now.
-    printf 'The following tests FAILED:\n\t  7 - manual (Failed)\n' >"$copy/build/other/ctest-run.log"
+    mkdir -p "$copy/build/other/Testing/Temporary"
+    echo '7:manual' >"$copy/build/other/Testing/Temporary/LastTestsFailed.log"
     # shellcheck disable=SC2086 # two assignments
     if "$make" -C "$copy" check check_stages='release-test clang-test package check-dist' $stubs \
         >"$scratch/out" 2>&1; then
@@ -343,8 +351,8 @@ Left out for want of a tool, by the Debian package that brings it:
   yash: the terminal tests under yash
 To run those too, install them (as root): apt-get install yash
 Tests that failed:
-  build/clang: output (Failed)
-  build/release: output (Failed)
+  build/clang: output
+  build/release: output
 make check failed at: release-test clang-test
 END
     expect_bytes "make check's end" "$scratch/expected" "$scratch/end"
@@ -353,6 +361,30 @@ END
     grep -qx 'make check: check-dist not run: no package was gathered' "$scratch/out" ||
         fail 'make check did not say it checked no package'
     [ ! -e "$copy/dist" ] || fail "dist/ holds: $(ls "$copy/dist")"
+    grep -qx 'make check: clang-test failed; its log, build/check/clang-test.log:' "$scratch/out" ||
+        fail "make check did not show the failed stage's log: $(cat "$scratch/out")"
+    grep -qx 'The following tests FAILED:' "$copy/build/check/clang-test.log" ||
+        fail "the stage's log holds not its CTest run: $(cat "$copy/build/check/clang-test.log")"
+    # make check interrupted (Ctrl-C, its whole process group) while the
+    # release tests and a stage beside them run: the stage beside, in a
+    # session of its own, which no Ctrl-C reaches, is stopped too.
+    case_name=wiring.interrupted
+    rm -rf "$copy/build"
+    # (SIGINT as at a terminal: this script's background commands ignore it.)
+    # shellcheck disable=SC2086 # two assignments
+    STUB_WAIT=yes setsid env --default-signal=INT "$make" -C "$copy" check \
+        check_stages='release-test clang-test' $stubs >"$scratch/out" 2>&1 &
+    group=$!
+    if within 60 test -s "$copy/build/clang/ctest.pid" && within 60 test -s "$copy/build/release/ctest.pid"; then
+        kill -s INT -- "-$group"
+        # shellcheck disable=SC2016 # expanded by the sh -c
+        within 20 sh -c '! kill -0 "$1" 2>/dev/null' sh "$(cat "$copy/build/clang/ctest.pid")" ||
+            fail 'the stage beside still runs after make check was interrupted'
+        wait "$group" && fail 'make check ended 0, interrupted'
+    else
+        kill -s KILL -- "-$group"
+        fail "the two stages did not start: $(cat "$scratch/out")"
+    fi
     # make test shows the build's and the tests' own lines, none of make's
     # recipes (the stand-ins for cmake and ctest print no command).
     case_name=wiring.test-quiet

@@ -9,8 +9,8 @@
 # killed run left there, and removed at its end; a killed run leaves no
 # temporary file outside it. A skip (here and in testlib.py) notes its reason
 # beside the scratch folders, and the test's next run takes the note away.
-# What make test and make check say at their end (tools/not_run.sh and
-# tools/failed_tests.sh) is read from build folders of this test's own.
+# What make test and make check say at their end of what did not run
+# (tools/not_run.sh) is read from build folders of this test's own.
 # Usage: testlib_test.sh [PYTHON]
 set -u
 # shellcheck source=testlib.sh
@@ -205,22 +205,13 @@ fi
 
 # The end of make test and make check, on build folders of their own: every
 # folder's skip notes and left-out tests, a folder without either (sorting
-# first) no stop; the slow ones only for a whole run; the failed tests, as
-# CTest listed them in each folder's ctest-run.log.
+# first) no stop; the slow ones only for a whole run.
 case_name=end-of-run
 tools=$test_dir/../tools
 mkdir -p "$scratch/builds/a-none" "$scratch/builds/b-some/tests/skipped"
 echo 'package.deb: dpkg installs as root only' >"$scratch/builds/b-some/tests/skipped/package.deb"
 printf 'valgrind\tstartup_cost\tquick\nyash\tthe terminal tests under yash\tslow\n' \
     >"$scratch/builds/b-some/tests/left-out"
-# A failed test's output holds a summary of its own CTest run (a package's
-# build): only the run's own, the last, counts.
-{
-    printf 'The following tests FAILED:\n\t129 - manual (Failed)\nErrors while running CTest\n'
-    printf '50%% tests passed\nThe following tests FAILED:\n\t  1 - output (Failed)\n\t 12 - install (Timeout)\n'
-    printf '\t123 - terminal.key (Failed)\n'
-    printf 'Errors while running CTest\n'
-} >"$scratch/builds/b-some/ctest-run.log"
 for speed in all quick; do
     sh "$tools/not_run.sh" "$speed" "$scratch/builds/a-none" "$scratch/builds/b-some" >"$scratch/said" 2>&1
     {
@@ -255,9 +246,5 @@ Skipped, or with cases left out, and why:
   install.terminal: no pseudo-terminal here
 EOF
 expect_bytes 'not_run.sh with a skip alone, the output differing' "$scratch/expected" "$scratch/said"
-sh "$tools/failed_tests.sh" "$scratch/builds/a-none" "$scratch/builds/b-some" >"$scratch/said" 2>&1
-printf 'Tests that failed:\n  %s: output (Failed)\n  %s: install (Timeout)\n  %s: terminal.key (Failed)\n' \
-    "$scratch/builds/b-some" "$scratch/builds/b-some" "$scratch/builds/b-some" >"$scratch/expected"
-expect_bytes 'failed_tests.sh' "$scratch/expected" "$scratch/said"
 
 own_finish

@@ -4,7 +4,8 @@
 # skipped or with cases left out (its reason, as the test noted it), and each
 # test the configure left out for want of a tool, grouped by the Debian
 # package that brings the tool, with the one apt-get line that installs
-# them all. Prints one line when nothing was left out.
+# them all. Prints one line when nothing was left out. (CTest lists what did
+# not run by name alone: neither why nor what would bring the tool.)
 # Usage: not_run.sh quick|all BUILD_DIR...
 #   quick: leave out what the configure records as slow (make test runs none)
 set -eu
