@@ -88,10 +88,10 @@ run_ci() {
 }
 
 # In CI: the machine set up first; the whole of make check (every test, the
-# linters, the Windows build, the packages), every test required; the arm64
-# packages and all five checked; this machine's .deb installed while the
-# quick tests, the packages' and the Windows build's run in a Turkish locale
-# and the ordinary user's run here; the latter on Debian 13 and on unstable
+# linters, the Windows build, the packages) in a Turkish locale, every test
+# required; the arm64 packages and all five checked; this machine's .deb
+# installed while the quick tests and the packages' run again, and the
+# ordinary user's run here; the latter on Debian 13 and on unstable
 # where its archive can be reached; make run last (its build made by Ninja
 # here, by Make in the cases below: either's line that it is up to date may
 # come before the program's).
@@ -102,14 +102,13 @@ expect_status 0 "$status"
 flags='-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON'
 cat >"$scratch/expected" <<EOF
 setup 
-make check CMAKE_FLAGS=$flags
+LC_ALL=tr_TR.UTF-8 make check CMAKE_FLAGS=$flags
 make package ARCH=arm64 FROM_TESTS=yes CMAKE_FLAGS=$flags
 make check-dist
 dpkg --print-architecture
 dpkg --install dist/copy-demo_*_amd64.deb
-LC_ALL=tr_TR.UTF-8 make test CMAKE_FLAGS=$flags
-LC_ALL=tr_TR.UTF-8 ctest --preset release -R ^package\.(deb|arm64)$ -FS ^packages_
-LC_ALL=tr_TR.UTF-8 make windows-test CMAKE_FLAGS=$flags
+make test CMAKE_FLAGS=$flags
+ctest --preset release -R ^package\.(deb|arm64)$ -FS ^packages_
 as-ordinary-user copy-demo-ci $flags
 dpkg --remove copy-demo
 make run
