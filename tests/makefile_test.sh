@@ -376,13 +376,13 @@ END
         check_stages='release-test clang-test' $stubs >"$scratch/out" 2>&1 &
     group=$!
     if within 60 test -s "$copy/build/clang/ctest.pid" && within 60 test -s "$copy/build/release/ctest.pid"; then
-        kill -s INT -- "-$group"
+        kill -INT "-$group"
         # shellcheck disable=SC2016 # expanded by the sh -c
         within 20 sh -c '! kill -0 "$1" 2>/dev/null' sh "$(cat "$copy/build/clang/ctest.pid")" ||
             fail 'the stage beside still runs after make check was interrupted'
         wait "$group" && fail 'make check ended 0, interrupted'
     else
-        kill -s KILL -- "-$group"
+        kill -KILL "-$group"
         fail "the two stages did not start: $(cat "$scratch/out")"
     fi
     # make test shows the build's and the tests' own lines, none of make's
