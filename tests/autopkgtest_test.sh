@@ -5,17 +5,22 @@
 # (its essential packages and apt), into which autopkgtest installs only the
 # package and what debian/tests/control names, entered through user
 # namespaces (autopkgtest-virt-unshare). The package is the one make package
-# made in TESTED_COPY (make-package.linux).
+# made in TESTED_COPY (make-package.linux), and the tests are read from the
+# tree it was built in there: a built tree, which autopkgtest neither builds
+# nor unpacks (so the testbed needs no dpkg-dev).
 #
 # Each CASE is a test of its own, so that the testbed is made once, beside
 # the packages, and its two runs go side by side:
 #   testbed           makes the testbed (a CTest fixture's set-up), with
 #                     what both runs would otherwise install each time:
-#                     dpkg-dev and apt-utils, which autopkgtest needs in it,
-#                     and man-db's own dependencies and package file, but
-#                     not man-db itself, which only the control file's
-#                     Depends may bring; apt's lists kept, so that no run
-#                     fetches them again
+#                     apt-utils, which autopkgtest needs in it, and man-db's
+#                     own dependencies and package file, but not man-db
+#                     itself, which only the control file's Depends may
+#                     bring; apt's lists kept, so that no run fetches them
+#                     again. Its own packages' translations and documents
+#                     are left out, and man-db builds no index of the pages
+#                     when it is installed (man finds a page without one):
+#                     each run unpacks the testbed and installs man-db again
 #   installed-program the tests must pass
 #   without-man-db    with man-db dropped from the control file's Depends
 #                     they must fail, as the testbed has no man: a
@@ -23,7 +28,7 @@
 #   testbed-gone      removes the testbed (the fixture's clean-up)
 # Each step has a time limit of its own, below CTest's: a step that runs out
 # of time says which it was, with the last lines of its log.
-# Usage: autopkgtest_test.sh CASE RECORD [SOURCE_DIR TESTED_COPY]
+# Usage: autopkgtest_test.sh CASE RECORD [TESTED_COPY]
 #   RECORD: where the testbed's folder is written down for the other cases
 set -u
 only=$1
@@ -65,12 +70,18 @@ testbed)
         abort 'no folder in /tmp for the testbed'
     fi
     # man-db installed, then removed again: its dependencies stay, and so
-    # does its package file, in apt's cache.
-    # shellcheck disable=SC2016 # mmdebstrap's hook expands "$1", the root
+    # does its package file, alone in apt's cache. The paths left out are
+    # the root's own packages' alone: the file that tells dpkg to leave them
+    # out goes before the runs install anything.
+    # shellcheck disable=SC2016 # mmdebstrap's hooks expand "$1", the root
     step 900 "$scratch/mmdebstrap.log" "mmdebstrap, making the root of Debian $release" \
-        env TMPDIR="$shared" mmdebstrap --variant=apt --quiet --include=dpkg-dev,apt-utils,man-db \
+        env TMPDIR="$shared" mmdebstrap --variant=apt --quiet --include=apt-utils,man-db \
+        --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/doc/*' \
         --skip=cleanup/apt/lists --skip=cleanup/apt/cache \
         --customize-hook='chroot "$1" dpkg --purge man-db' \
+        --customize-hook='echo "man-db man-db/auto-update boolean false" | chroot "$1" debconf-set-selections' \
+        --customize-hook='find "$1/var/cache/apt/archives" -name "*.deb" ! -name "man-db_*" -delete' \
+        --customize-hook='rm "$1/etc/dpkg/dpkg.cfg.d/99mmdebstrap"' \
         "$release" "$shared/testbed.tar"
     if [ "$status" -ne 0 ]; then
         rm -rf "$shared"
@@ -79,13 +90,15 @@ testbed)
     echo "$shared" >"$record"
     ;;
 installed-program | without-man-db)
-    source_dir=$3
-    deb=$(echo "$4/dist/copy-demo_"*"_$(dpkg --print-architecture).deb")
+    deb=$(echo "$3/dist/copy-demo_"*"_$(dpkg --print-architecture).deb")
     [ -f "$deb" ] || abort "no $deb: make-package.linux did not make it"
     [ -s "$record" ] || skip 'no testbed: package.autopkgtest.testbed made none (it says why)'
     shared=$(cat "$record")
-    copy_source "$source_dir" "$scratch/source"
-    control=$scratch/source/debian/tests/control
+    # The tree the package was built in (debian/files names it): autopkgtest
+    # runs its tests as they stand.
+    tree=$3/build/deb/copy-demo
+    [ -f "$tree/debian/files" ] || abort "no built tree at $tree: make-package.linux built none there"
+    control=$tree/debian/tests/control
     expected=PASS
     if [ "$only" = without-man-db ]; then
         sed 's/, *man-db//; s/man-db, *//' "$control" >"$scratch/control"
@@ -98,7 +111,7 @@ installed-program | without-man-db)
     rm -rf "${shared:?}/$only" && mkdir -m 755 "$shared/$only"
     step 900 "$scratch/autopkgtest.log" "autopkgtest ($only)" \
         env TMPDIR="$shared/$only" autopkgtest --output-dir "$scratch/out" --override-control "$control" \
-        "$deb" "$scratch/source/" -- unshare --tarball "$shared/testbed.tar"
+        "$deb" "$tree/" -- unshare --tarball "$shared/testbed.tar"
     rm -rf "${shared:?}/$only"
     [ "$status" -ne 124 ] || abort "$ended"
     [ "$expected" = FAIL ] || expect_status 0 "$status"
