@@ -110,10 +110,12 @@ with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log $(1)/$(failed_list)
     $(if $(IN_CHECK),,sh tools/not_run.sh $(2) $(1);) exit $$status)
 
 # Everything CI checks, each test that does not depend on the build once: all
-# tests of the release build, the slow ones too (the packages' among them);
-# the tests of the program built with clang++, with the sanitizers and with
-# Debian's hardening flags (the quick ones); memcheck; the linters; the
-# Windows build under Wine; and the packages in dist/, those the release
+# tests of the release build, the slow ones too (the packages' among them,
+# whose Debian packages are built with Debian's hardening flags, by g++ and
+# by clang++, their quick tests run: what make hardened checks); the quick
+# tests of the program built with the sanitizers; memcheck; the linters,
+# and the quick tests of the clang++ build they read (what make clang-test
+# checks); the Windows build under Wine; and the packages in dist/, those the release
 # tests made and checked (built once), gathered and their sums checked
 # (check-dist) only where no stage before has failed: dist/ is emptied
 # first, so that it never holds a package of a tree whose tests failed.
@@ -125,8 +127,7 @@ with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log $(1)/$(failed_list)
 # what did not run, the tests that failed, as CTest listed them in each
 # folder, and the stages that failed. Interrupted, make check stops the
 # stages beside too.
-check_stages := release-test clang-test sanitize hardened memcheck lint windows-test \
-    package windows-package check-dist
+check_stages := release-test sanitize memcheck lint windows-test package windows-package check-dist
 check_gathers := package windows-package check-dist
 check_beside = $(filter-out release-test $(check_gathers),$(check_stages))
 check_log := build/check
@@ -300,10 +301,11 @@ hardened:
 	$(hardened_flags) && $(call workflow,hardened-gcc)
 	$(hardened_flags) && $(call workflow,hardened-clang)
 
-# The linters: clang-tidy and cppcheck on each C++ and C source as it is
-# compiled; as tests, clang-format on those sources, shellcheck on the scripts,
-# actionlint on the hosted CI's workflow, and CMake reading the presets. Any
-# finding fails.
+# The linters: clang-tidy and cppcheck on each C++ and C source as clang++
+# compiles it; as tests, clang-format on those sources, shellcheck on the
+# scripts, actionlint on the hosted CI's workflow, and CMake reading the
+# presets. Any finding fails. Then the quick tests of that build, which is
+# the clang preset's with the linters on: make check need not build it again.
 lint:
 	$(call workflow,lint)
 

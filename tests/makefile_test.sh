@@ -83,8 +83,9 @@ run)
     ;;
 clang-package)
     # A packager's compiler: with clang, make package makes both Linux packages,
-    # their programs built by clang. The .deb's tests are not run (nocheck):
-    # they are the release build's, run elsewhere. The packager exported
+    # their programs built by clang, and the .deb's build, with Debian's
+    # flags, all hardening on, runs its quick tests and they pass: the
+    # hardened clang++ build of make check. The packager exported
     # SOURCE_DATE_EPOCH, which dates every file in both.
     case_name=clang-package
     if ! command -v clang++ >/dev/null; then
@@ -92,9 +93,11 @@ clang-package)
     elif ! command -v dpkg-buildpackage >/dev/null || ! command -v dh >/dev/null; then
         left_out "$case_name" 'dpkg-buildpackage or dh not found'
     else
-        CXX=clang++ CC=clang DEB_BUILD_OPTIONS=nocheck SOURCE_DATE_EPOCH=1000000000 "$make" -C "$copy" package \
+        CXX=clang++ CC=clang SOURCE_DATE_EPOCH=1000000000 "$make" -C "$copy" package \
             >"$scratch/clang.log" 2>&1 ||
             fail "make package with clang: $(tail -n 20 "$scratch/clang.log")"
+        grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$scratch/clang.log" ||
+            fail "the .deb's build ran no tests, or not all passed: $(tail -n 20 "$scratch/clang.log")"
         echo '2001-09-09 01:46:40' >"$scratch/expected"
         for package in "$copy"/dist/copy_demo-*-Linux-*.tar.gz "$copy"/dist/copy-demo_*.deb; do
             [ -f "$package" ] || { fail "no $package"; continue; }
