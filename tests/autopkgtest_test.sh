@@ -17,10 +17,8 @@
 #                     own dependencies and package file, but not man-db
 #                     itself, which only the control file's Depends may
 #                     bring; apt's lists kept, so that no run fetches them
-#                     again. Its own packages' translations and documents
-#                     are left out, and man-db builds no index of the pages
-#                     when it is installed (man finds a page without one):
-#                     each run unpacks the testbed and installs man-db again
+#                     again; man-db builds no index of the pages when a run
+#                     installs it (man finds a page without one)
 #   installed-program the tests must pass
 #   without-man-db    with man-db dropped from the control file's Depends
 #                     they must fail, as the testbed has no man: a
@@ -70,18 +68,14 @@ testbed)
         abort 'no folder in /tmp for the testbed'
     fi
     # man-db installed, then removed again: its dependencies stay, and so
-    # does its package file, alone in apt's cache. The paths left out are
-    # the root's own packages' alone: the file that tells dpkg to leave them
-    # out goes before the runs install anything.
+    # does its package file, alone in apt's cache.
     # shellcheck disable=SC2016 # mmdebstrap's hooks expand "$1", the root
     step 900 "$scratch/mmdebstrap.log" "mmdebstrap, making the root of Debian $release" \
         env TMPDIR="$shared" mmdebstrap --variant=apt --quiet --include=apt-utils,man-db \
-        --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/doc/*' \
         --skip=cleanup/apt/lists --skip=cleanup/apt/cache \
         --customize-hook='chroot "$1" dpkg --purge man-db' \
         --customize-hook='echo "man-db man-db/auto-update boolean false" | chroot "$1" debconf-set-selections' \
         --customize-hook='find "$1/var/cache/apt/archives" -name "*.deb" ! -name "man-db_*" -delete' \
-        --customize-hook='rm "$1/etc/dpkg/dpkg.cfg.d/99mmdebstrap"' \
         "$release" "$shared/testbed.tar"
     if [ "$status" -ne 0 ]; then
         rm -rf "$shared"
