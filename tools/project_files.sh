@@ -15,17 +15,17 @@ cd "$(dirname "$0")/.."
 git_here() {
     git "$@" 2>/dev/null
 }
+# The build folders, each as ./FOLDER/: Git's new files are not ignored only
+# by what .gitignore names, so a build folder elsewhere (cmake -B out) is
+# left out in a checkout too.
+build_folders=$(find . -path ./.git -prune -o -name CMakeCache.txt -print | sed 's|/CMakeCache.txt$|/|')
 if [ "$(git_here rev-parse --show-toplevel)" = "$(pwd -P)" ]; then
-    # Git's new files are not ignored only by what .gitignore names: a build
-    # folder elsewhere (cmake -B out) is left out here.
-    build_folders=$(find . -path ./.git -prune -o -name CMakeCache.txt -print | sed 's|/CMakeCache.txt$|/|')
     git_here ls-files --cached --others --exclude-standard | while IFS= read -r file; do
         # A tracked file deleted from the work tree is not there to copy.
         [ ! -e "$file" ] || printf './%s\n' "$file"
-    done | awk -v folders="$build_folders" '
-        BEGIN { count = split(folders, folder, "\n") }
-        { for (i = 1; i <= count; i++) if (index($0, folder[i]) == 1) next; print }'
+    done
 else
-    find . \( -path ./.git -o -path ./build -o -path ./dist -o -exec test -e '{}/CMakeCache.txt' ';' \) \
-        -prune -o ! -path . -print
-fi | LC_ALL=C sort
+    find . \( -path ./.git -o -path ./build -o -path ./dist \) -prune -o ! -path . -print
+fi | awk -v folders="$build_folders" '
+    BEGIN { count = split(folders, folder, "\n") }
+    { for (i = 1; i <= count; i++) if (index($0 "/", folder[i]) == 1) next; print }' | LC_ALL=C sort
