@@ -68,10 +68,11 @@ testbed)
         abort 'no folder in /tmp for the testbed'
     fi
     # man-db installed, then removed again: its dependencies stay, and so
-    # does its package file, alone in apt's cache.
+    # does its package file, alone in apt's cache. A testbed is thrown away:
+    # its dpkg need not sync each file it writes (force-unsafe-io).
     # shellcheck disable=SC2016 # mmdebstrap's hooks expand "$1", the root
     step 900 "$scratch/mmdebstrap.log" "mmdebstrap, making the root of Debian $release" \
-        env TMPDIR="$shared" mmdebstrap --variant=apt --quiet --include=apt-utils,man-db \
+        env TMPDIR="$shared" mmdebstrap --variant=apt --quiet --include=apt-utils,man-db --dpkgopt=force-unsafe-io \
         --skip=cleanup/apt/lists --skip=cleanup/apt/cache \
         --customize-hook='chroot "$1" dpkg --purge man-db' \
         --customize-hook='echo "man-db man-db/auto-update boolean false" | chroot "$1" debconf-set-selections' \
