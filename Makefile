@@ -115,10 +115,11 @@ with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log $(1)/$(failed_list)
 # by clang++, their quick tests run: what make hardened checks); the quick
 # tests of the program built with the sanitizers; memcheck; the linters,
 # and the quick tests of the clang++ build they read (what make clang-test
-# checks); the Windows build under Wine; and the packages in dist/, those the release
-# tests made and checked (built once), gathered and their sums checked
-# (check-dist) only where no stage before has failed: dist/ is emptied
-# first, so that it never holds a package of a tree whose tests failed.
+# checks); the Windows build under Wine; and the packages in dist/, those
+# the release tests made and checked (built once), gathered and their sums
+# checked (check-dist) only where no stage before has failed: dist/ is
+# emptied first, so that it never holds a package of a tree whose tests
+# failed.
 # Every other stage runs, even after one has failed. The release tests, the
 # longest stage, run in view; the stages that build folders of their own run
 # beside them (check-beside), one after another, each into its log,
