@@ -126,8 +126,9 @@ with_not_run = (rm -rf $(1)/tests/skipped $(1)/ctest-run.log $(1)/$(failed_list)
 # build/check/STAGE.log, shown where it failed (on two cores, make check
 # then took 13% less time than with every stage in turn). The end names
 # what did not run, the tests that failed, as CTest listed them in each
-# folder, and the stages that failed. Interrupted, make check stops the
-# stages beside too.
+# folder (and how many it did not run because a test they need failed), and
+# the stages that failed. Interrupted, make check stops the stages beside
+# too.
 check_stages := release-test sanitize memcheck lint windows-test package windows-package check-dist
 check_gathers := package windows-package check-dist
 check_beside = $(filter-out release-test $(check_gathers),$(check_stages))
@@ -173,9 +174,7 @@ check:
 	    esac || failed="$$failed $$stage"; \
 	done; \
 	sh tools/not_run.sh all build/*; \
-	failed_tests=$$(for list in build/*/$(failed_list); do \
-	    [ ! -f "$$list" ] || sed "s|^[0-9]*:|  $${list%%/Testing/*}: |" "$$list"; done); \
-	[ -z "$$failed_tests" ] || printf 'Tests that failed:\n%s\n' "$$failed_tests"; \
+	sh tools/failed_tests.sh build/*; \
 	if [ -n "$$failed" ]; then echo "make check failed at:$$failed" >&2; exit 1; fi; \
 	echo 'make check passed: every stage.'
 

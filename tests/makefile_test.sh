@@ -172,7 +172,8 @@ check-goes-on)
         fail "make check did not show the failed stage's log: $(cat "$scratch/out")"
     # A quick test failing (one character of the record changed): make check
     # fails, its end names the test as CTest listed it and every failed stage,
-    # and gathers no package; dist/, which held one, holds none.
+    # and counts the test that read the output, which CTest did not run,
+    # apart; and it gathers no package: dist/, which held one, holds none.
     case_name=check-test-fails
     rm -rf "$copy/build"
     mkdir -p "$copy/dist"
@@ -183,14 +184,13 @@ check-goes-on)
     printf 'yash\tthe terminal tests under yash\tslow\n' >"$copy/build/other/tests/left-out"
     # ($$: make's own $.)
     "$make" -C "$copy" check check_stages='release-test package check-dist' \
-        CTEST_FLAGS="-R '^output\$\$'" >"$scratch/out" 2>&1
+        CTEST_FLAGS="-R '^(output|copy_demo)\$\$'" >"$scratch/out" 2>&1
     status=$?
     [ "$status" -ne 0 ] || fail 'make check ended 0 with a test failing'
-    tail -n 6 "$scratch/out" >"$scratch/end"
-    grep -q "^  build/release: output\$" "$scratch/end" ||
-        fail "make check's end does not name the failed test: $(cat "$scratch/end")"
-    grep -qx 'make check failed at: release-test' "$scratch/end" ||
-        fail "make check's end does not name the failed stage alone: $(cat "$scratch/end")"
+    sed -n '/^Tests that failed:$/,$p' "$scratch/out" | grep -v '^make: ' >"$scratch/end"
+    printf '%s\n' 'Tests that failed:' '  build/release: output' 'Not run, as a test they need failed:' \
+        '  build/release: 1' 'make check failed at: release-test' >"$scratch/expected"
+    expect_bytes "make check's end" "$scratch/expected" "$scratch/end"
     grep -qx 'make check: package not run: no package is gathered after a failed stage' "$scratch/out" ||
         fail 'make check did not say it gathered no package'
     grep -qx 'make check: check-dist not run: no package was gathered' "$scratch/out" ||
@@ -322,8 +322,10 @@ while [ $# -gt 0 ] && [ "$1" != --output-log ]; do shift; done
 build=${2%/*}
 mkdir -p "$build/tests/skipped" "$build/Testing/Temporary"
 echo 'package.deb: dpkg installs as root only' >"$build/tests/skipped/package.deb"
-printf '50%% tests passed\n\nThe following tests FAILED:\n\t  1 - output (Failed)\n' | tee "$2"
-echo '1:output' >"$build/Testing/Temporary/LastTestsFailed.log"
+printf '%s\n' '  1/2 Test  #1: output ...........***Failed    0.01 sec' \
+    '  2/2 Test  #3: copy_demo ........***Not Run   0.00 sec' '' '0% tests passed' '' \
+    'The following tests FAILED:' '	  1 - output (Failed)' '	  3 - copy_demo (Not Run)' | tee "$2"
+printf '1:output\n3:copy_demo\n' >"$build/Testing/Temporary/LastTestsFailed.log"
 # With STUB_WAIT, it waits first, as a long run does, its pid noted.
 [ -z "${STUB_WAIT:-}" ] || { echo $$ >"$build/ctest.pid" && sleep 60; }
 exit 8
@@ -356,6 +358,9 @@ To run those too, install them (as root): apt-get install yash
 Tests that failed:
   build/clang: output
   build/release: output
+Not run, as a test they need failed:
+  build/clang: 1
+  build/release: 1
 make check failed at: release-test clang-test
 END
     expect_bytes "make check's end" "$scratch/expected" "$scratch/end"
