@@ -15,10 +15,11 @@ cd "$(dirname "$0")/.."
 git_here() {
     git "$@" 2>/dev/null
 }
-# The build folders, each as ./FOLDER/: Git's new files are not ignored only
-# by what .gitignore names, so a build folder elsewhere (cmake -B out) is
-# left out in a checkout too.
-build_folders=$(find . -path ./.git -prune -o -name CMakeCache.txt -print | sed 's|/CMakeCache.txt$|/|')
+# The build folders but build/, each as ./FOLDER/: Git's new files are not
+# ignored only by what .gitignore names, so a build folder elsewhere (cmake
+# -B out) is left out in a checkout too. One find: not a test for each file.
+build_folders=$(find . \( -path ./.git -o -path ./build -o -path ./dist \) -prune -o -name CMakeCache.txt -print |
+    sed 's|/CMakeCache.txt$|/|')
 if [ "$(git_here rev-parse --show-toplevel)" = "$(pwd -P)" ]; then
     git_here ls-files --cached --others --exclude-standard | while IFS= read -r file; do
         # A tracked file deleted from the work tree is not there to copy.
