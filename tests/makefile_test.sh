@@ -385,8 +385,7 @@ END
     group=$!
     if within 60 test -s "$copy/build/clang/ctest.pid" && within 60 test -s "$copy/build/release/ctest.pid"; then
         kill -INT "-$group"
-        # shellcheck disable=SC2016 # expanded by the sh -c
-        within 20 sh -c '! kill -0 "$1" 2>/dev/null' sh "$(cat "$copy/build/clang/ctest.pid")" ||
+        within 20 has_ended "$(cat "$copy/build/clang/ctest.pid")" ||
             fail 'the stage beside still runs after make check was interrupted'
         wait "$group" && fail 'make check ended 0, interrupted'
     else

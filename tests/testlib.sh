@@ -244,6 +244,13 @@ expect_cl_line_compiles() {
         fail "the line cl $(cat "$scratch/cl-line") does not compile: $(cat "$scratch/cl.err")"
 }
 
+# has_ended PID: the process PID has ended: kill finds none, or it is a
+# zombie, whose parent went first and which init has yet to reap (a
+# machine's init may take a second or more to).
+has_ended() {
+    ! kill -0 "$1" 2>/dev/null || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" = Z ]
+}
+
 # within SECONDS COMMAND...: runs COMMAND ten times a second until it
 # succeeds; fails if it has not within SECONDS.
 within() {
