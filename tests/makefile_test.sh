@@ -8,7 +8,8 @@
 # first configure is found by the next make test; make check runs every
 # stage after one fails, and its end names the failed ones and tests, with
 # no package gathered (wiring: the same, quick, with stand-ins for cmake and
-# ctest, and a failed configure's generator dropped once mended); a failed
+# ctest, and a failed configure's generator dropped once mended, and make
+# hardened and make clang-test, which make check does not run); a failed
 # first configure, once mended, strands nobody; with
 # FROM_TESTS,
 # make package gathers the packages the tests made, in place of their other
@@ -312,7 +313,10 @@ if [ -z "$fresh" ] && [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/CMakeCa
     echo "CMake Error: generator $generator does not match the generator used previously" >&2
     exit 1
 fi
-mkdir -p "$build" && echo "$generator" >"$build/CMakeCache.txt" && [ ! -e mistake ] && : >"$build/build.ninja"
+mkdir -p "$build"
+# The compiler flags it was given, as CMake reads them from the environment.
+printf '%s\n' "${CXXFLAGS:-}" >"$build/cxxflags"
+echo "$generator" >"$build/CMakeCache.txt" && [ ! -e mistake ] && : >"$build/build.ninja"
 STUB
     # Ninja, found: the Makefile asks for it where CMAKE_GENERATOR names none.
     printf '#!/bin/sh\n' >"$scratch/stubs/ninja"
@@ -320,6 +324,8 @@ STUB
 #!/bin/sh
 while [ $# -gt 0 ] && [ "$1" != --output-log ]; do shift; done
 build=${2%/*}
+# With STUB_PASS, every test passes.
+[ -z "${STUB_PASS:-}" ] || { echo '100% tests passed' | tee "$2"; exit 0; }
 mkdir -p "$build/tests/skipped" "$build/Testing/Temporary"
 echo 'package.deb: dpkg installs as root only' >"$build/tests/skipped/package.deb"
 printf '%s\n' '  1/2 Test  #1: output ...........***Failed    0.01 sec' \
@@ -399,6 +405,27 @@ END
     "$make" -C "$copy" test $stubs >"$scratch/out" 2>&1
     grep -e '--preset' -e 'ctest-run.log' "$scratch/out" >"$scratch/recipes" &&
         fail "make test shows make's recipes: $(cat "$scratch/recipes")"
+    # make hardened and make clang-test, which make check leaves to the
+    # Debian packages' builds and the linters' build: each configures,
+    # builds and tests its presets, make hardened with Debian's flags.
+    case_name=wiring.other-builds
+    if ! command -v dpkg-buildflags >/dev/null; then
+        left_out "$case_name" 'dpkg-buildflags (dpkg-dev) not found'
+    else
+        rm -rf "$copy/build"
+        # shellcheck disable=SC2086 # two assignments
+        STUB_PASS=yes "$make" -C "$copy" hardened clang-test $stubs >"$scratch/out" 2>&1 ||
+            fail "make hardened clang-test: $(cat "$scratch/out")"
+        for preset in hardened-gcc hardened-clang clang; do
+            if [ ! -f "$copy/build/$preset/build.ninja" ] || [ ! -f "$copy/build/$preset/ctest-run.log" ]; then
+                fail "build/$preset was not configured and tested"
+            fi
+        done
+        for preset in hardened-gcc hardened-clang; do
+            grep -q -e '-fstack-protector-strong' "$copy/build/$preset/cxxflags" 2>/dev/null ||
+                fail "build/$preset was configured without Debian's flags: $(cat "$copy/build/$preset/cxxflags")"
+        done
+    fi
     # A first configure that failed with Make (a mistake in the source),
     # once mended, configured afresh by the next make with the default
     # generator: the cache's own does not stand in its way.
