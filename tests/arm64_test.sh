@@ -1,8 +1,8 @@
 #!/bin/sh
 # The arm64 packages, cross-built by make package ARCH=arm64 in a copy of the
 # source, TESTED_COPY (make-package.arm64, which also checked SHA256SUMS):
-# the .deb is for arm64, with a computed Depends, and lintian-clean; the
-# .tar.gz holds a static aarch64 program and stand-in.
+# the .deb is for arm64, with a computed Depends (package.lintian reads it
+# too); the .tar.gz holds a static aarch64 program and stand-in.
 # Both programs, run under qemu-user, write the program's lines, and the tarball's,
 # with its own stand-in (under qemu too) on PATH, the prompt, and end with
 # status 0 once the stand-in has read its key. Skipped, with its reason,
@@ -28,7 +28,6 @@ case $(dpkg-deb --field "$deb" Depends) in
 *'libc6 (>= '*'libstdc++6 (>= '*) ;;
 *) fail "Depends is '$(dpkg-deb --field "$deb" Depends)'" ;;
 esac
-expect_lintian_clean "$deb"
 dpkg-deb --extract "$deb" "$scratch/deb"
 
 case_name=tgz

@@ -138,7 +138,7 @@ without-test-tools)
     expect_log 'copy_demo: yaml not found; test release_workflow left out'
     expect_log 'copy_demo: valgrind not found; test startup_cost left out'
     expect_log 'copy_demo: mksh not found; the terminal tests under it left out'
-    expect_log 'copy_demo: lintian not found; test package.deb left out'
+    expect_log 'copy_demo: lintian not found; test package.lintian left out'
     set -- output output_places copy_demo testlib manual claims.rules try_it docs_output release_tag readme_compile changelog.date changelog.command
     set -- "$@" ci_run.calls ci_run.failures makefile.run makefile.clang-package makefile.clean makefile.tool-found-later makefile.check-goes-on makefile.configure-failed
     set -- "$@" makefile.package-from-tests makefile.generator makefile.source-untouched makefile.foreign-checkout makefile.wiring
@@ -146,10 +146,10 @@ without-test-tools)
         set -- "$@" "configure.$configure_case"
     done
     expect_tests "$@" make-package.linux make-package.windows make-package.arm64 \
-        package.tgz reproducible.linux reproducible.windows reproducible.arm64
+        package.tgz reproducible.linux reproducible.windows reproducible.arm64 package.deb package.arm64
     expect_disabled pause_stand_in terminal install claims release_workflow startup_cost \
         release_packages release_flow.release release_flow.local-build \
-        package.deb package.arm64 package.autopkgtest.testbed package.autopkgtest.installed-program \
+        package.lintian package.autopkgtest.testbed package.autopkgtest.installed-program \
         package.autopkgtest.without-man-db package.autopkgtest.testbed-gone
     # make test ends by naming the quick ones, by the package each lacks,
     # and the one line that installs them.

@@ -5,9 +5,10 @@
 # the .zip) or make package ARCH=arm64 (arm64). Made under umask 022 in UTC,
 # with SOURCE_DATE_EPOCH set but empty, which must count as unset; the make's
 # output in FOLDER.log. The tests that read packages read these (a CTest
-# fixture): package.deb, package.arm64, package.autopkgtest.* and the
-# reproducibility checks, whose first build they are; and make check
-# gathers them into dist/ rather than make them again. Passes when make
+# fixture): package.deb, package.arm64, package.lintian,
+# package.autopkgtest.* and the reproducibility checks, whose first build
+# they are; and make check gathers them into dist/ rather than make them
+# again. Passes when make
 # succeeds and FOLDER/dist holds the packages with a SHA256SUMS that holds.
 # Usage: make_package_test.sh KIND SOURCE_DIR FOLDER
 set -u

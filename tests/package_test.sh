@@ -8,10 +8,14 @@
 # and passed in its build, a program compiled with Debian's flags and no
 # others that shows Debian's hardening, dynamically linked, whose Depends
 # was computed, the licence in its copyright file, manual pages that render
-# cleanly, lintian's verdict, and dpkg installing and removing it in a root
-# of the test's own.
+# cleanly, and dpkg installing and removing it in a root of the test's own.
+# lintian: lintian's verdict on the Debian packages, this machine's and the
+# arm64 one's (where ARM64_COPY holds it), and on the source package that
+# dpkg-source makes of the source, all in one run of lintian (which takes
+# a second to start): a test of its own, as nothing in it runs the programs.
 # Usage: package_test.sh tgz SOURCE_DIR VERSION NM CPACK BUILD_DIR
 #        package_test.sh deb SOURCE_DIR VERSION NM TESTED_COPY
+#        package_test.sh lintian SOURCE_DIR VERSION NM TESTED_COPY ARM64_COPY
 set -u
 kind=$1
 source_dir=$2
@@ -34,6 +38,11 @@ deb)
     build_log=$5.log
     deb_source=$5/build/deb/copy-demo
     [ -f "$build_log" ] || abort "no $build_log: make-package.linux did not make the packages"
+    ;;
+lintian)
+    deb=$(echo "$5/dist/copy-demo_${version}_"*.deb)
+    [ -f "$deb" ] || abort "no $deb: make-package.linux did not make it"
+    arm64_deb=$6/dist/copy-demo_${version}_arm64.deb
     ;;
 esac
 
@@ -222,23 +231,30 @@ check_deb() {
     grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$build_log" ||
         fail "dh_auto_test: $(grep -E 'tests passed|tests failed' "$build_log")"
 
-    case_name=lintian
-    expect_lintian_clean "$deb"
+}
 
-    # The source package, as dpkg-source makes it from the same tree.
-    case_name=source.lintian
+# lintian on the Debian packages and on the source package, as dpkg-source
+# makes it from the same tree.
+check_lintian() {
+    set -- "$deb"
+    if [ -f "$arm64_deb" ]; then
+        set -- "$@" "$arm64_deb"
+    else
+        left_out arm64 "no $arm64_deb: make-package.arm64 made none"
+    fi
     mkdir "$scratch/source"
     copy_source "$source_dir" "$scratch/source/copy-demo"
     (cd "$scratch/source/copy-demo" && dpkg-buildpackage --build=source --no-sign --no-check-builddeps) \
         >"$scratch/source.log" 2>&1 ||
         { fail 'dpkg-buildpackage --build=source failed:'; tail -n 20 "$scratch/source.log" >&2; }
-    expect_lintian_clean "$scratch/source/copy-demo_${version}.dsc"
+    expect_lintian_clean "$@" "$scratch/source/copy-demo_${version}.dsc"
 }
 
 case_name=$kind
 case $kind in
 tgz) check_tarball ;;
 deb) check_deb ;;
+lintian) check_lintian ;;
 esac
 
 finish

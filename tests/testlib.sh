@@ -340,11 +340,11 @@ is_plain_text() {
         { [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]; }
 }
 
-# expect_lintian_clean PACKAGE: lintian finds no error and no warning in
-# PACKAGE (a .deb or a .dsc). As root, lintian says it would rather not be;
-# that is all it may say.
+# expect_lintian_clean PACKAGE...: lintian finds no error and no warning in
+# any PACKAGE (a .deb or a .dsc). As root, lintian says it would rather not
+# be; that is all it may say.
 expect_lintian_clean() {
-    lintian --fail-on error,warning "$1" >"$scratch/lintian" 2>&1
+    lintian --fail-on error,warning "$@" >"$scratch/lintian" 2>&1
     expect_status 0 $?
     if grep -v 'running with root privileges' "$scratch/lintian" | grep -q .; then
         fail 'lintian reports:'
