@@ -38,7 +38,7 @@ no_window() {
 }
 
 program_ended() {
-    ! kill -0 "$pid" 2>/dev/null
+    has_ended "$pid"
 }
 
 # expect_window_text PICTURE: the text that OCR reads in PICTURE, a screenshot
@@ -146,7 +146,7 @@ stop_display() {
 
 # shellcheck disable=SC2317 # called through within
 xvfb_gone() {
-    ! kill -0 "$xvfb" 2>/dev/null
+    has_ended "$xvfb"
 }
 
 case_name=setup

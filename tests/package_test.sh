@@ -230,7 +230,6 @@ check_deb() {
     grep -q 'No tests were found' "$build_log" && fail 'dh_auto_test found no tests'
     grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$build_log" ||
         fail "dh_auto_test: $(grep -E 'tests passed|tests failed' "$build_log")"
-
 }
 
 # lintian on the Debian packages and on the source package, as dpkg-source
