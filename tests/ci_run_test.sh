@@ -132,7 +132,7 @@ while IFS='|' read -r case_name expected not_run; do
     expect_status "$expected" $?
 done <<'ROWS'
 build-left-out|1|\t  7 - manual (Disabled)
-build-left-out-numbered-123|1|\t 12 - install (Skipped)\n\t123 - terminal.key (Disabled)
+build-left-out-numbered-123|1|\t 12 - install (Skipped)\n\t123 - terminal.program (Disabled)
 build-skipped|0|\t 12 - install (Skipped)
 ROWS
 case_name=build-all-ran

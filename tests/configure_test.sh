@@ -9,7 +9,7 @@ set -u
 cases='default-is-static-release lower-case-release debug-is-dynamic sanitizers-alone
        sanitizers-with-static without-test-tools without-unshare require-all-tests version-bump-tgz
        version-bump-deb multi-config-is-dynamic mingw-sanitizers version-bump-zip
-       mingw-without-wine mingw-without-display in-tree-build-folder terminal-cases
+       mingw-without-wine mingw-without-display in-tree-build-folder
        other-python-first system-python-first shells-by-release'
 if [ "$1" = --list ]; then
     # shellcheck disable=SC2086 # one case per word
@@ -147,7 +147,7 @@ without-test-tools)
     done
     expect_tests "$@" make-package.linux make-package.windows make-package.arm64 \
         package.tgz reproducible.linux reproducible.windows reproducible.arm64 package.deb package.arm64
-    expect_disabled pause_stand_in terminal install claims release_workflow startup_cost \
+    expect_disabled pause_stand_in terminal.stand-in terminal.program install claims release_workflow startup_cost \
         release_packages release_flow.release release_flow.local-build \
         package.lintian package.autopkgtest.testbed package.autopkgtest.installed-program \
         package.autopkgtest.without-man-db package.autopkgtest.testbed-gone
@@ -184,9 +184,9 @@ other-python-first)
     expect_status 0 $?
     grep -E 'copy_demo: (python3|pexpect|yaml)' "$log" >"$scratch/left-out" &&
         fail "left out for want of Python: $(cat "$scratch/left-out")"
-    (cd "$build" && "$ctest" -N -R '^(terminal\.key|release_workflow)$') | sed -n 's/^ *Test *#[0-9]*: //p' \
+    (cd "$build" && "$ctest" -N -R '^(terminal\.stand-in|release_workflow)$') | sed -n 's/^ *Test *#[0-9]*: //p' \
         >"$scratch/tests"
-    printf '%s\n' terminal.key release_workflow >"$scratch/expected"
+    printf '%s\n' terminal.stand-in release_workflow >"$scratch/expected"
     expect_bytes 'tests that need Python' "$scratch/expected" "$scratch/tests"
     ;;
 system-python-first)
@@ -204,7 +204,7 @@ system-python-first)
     PATH=$scratch/other:$PATH "$cmake" -S "$source_dir" -B "$build" -G "$generator" \
         -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" >"$log" 2>&1
     expect_status 0 $?
-    (cd "$build" && "$ctest" -N -V -R '^(terminal\.key|release_workflow)$') | grep 'Test command:' |
+    (cd "$build" && "$ctest" -N -V -R '^(terminal\.stand-in|release_workflow)$') | grep 'Test command:' |
         grep -o '[^ "]*/python3' >"$scratch/pythons"
     printf '%s\n' /usr/bin/python3 /usr/bin/python3 >"$scratch/expected"
     expect_bytes 'the python3 of the tests that need Python' "$scratch/expected" "$scratch/pythons"
@@ -231,13 +231,13 @@ without-unshare)
     expect_status 0 $?
     # (Where every test is required, as in CI, the skip would fail: not here.)
     # Nothing is built here: the output test, which the case waits for, stays out.
-    (cd "$build" && env -u COPY_DEMO_REQUIRE_ALL_TESTS "$ctest" -R '^terminal\.bash\.program-key$' \
+    (cd "$build" && env -u COPY_DEMO_REQUIRE_ALL_TESTS "$ctest" -R '^terminal\.bash$' \
         --fixture-exclude-setup program_output) \
         >"$scratch/ctest.log" 2>&1
     expect_status 0 $?
     grep -q '\*\*\*Skipped' "$scratch/ctest.log" || fail "not skipped: $(cat "$scratch/ctest.log")"
-    cat "$build/tests/skipped/terminal.bash.program-key" >"$scratch/reason" 2>/dev/null
-    echo 'terminal.bash.program-key: unshare not found' >"$scratch/expected"
+    cat "$build/tests/skipped/terminal.bash" >"$scratch/reason" 2>/dev/null
+    echo 'terminal.bash: unshare not found' >"$scratch/expected"
     expect_bytes 'the reason noted' "$scratch/expected" "$scratch/reason"
     ;;
 require-all-tests)
@@ -252,7 +252,7 @@ require-all-tests)
     make_bare_path no-unshare unshare
     configure_native no-unshare -DCOPY_DEMO_REQUIRE_ALL_TESTS=ON
     expect_status 0 $?
-    (cd "$build" && "$ctest" -R '^terminal\.bash\.program-key$' --fixture-exclude-setup program_output \
+    (cd "$build" && "$ctest" -R '^terminal\.bash$' --fixture-exclude-setup program_output \
         --output-on-failure) \
         >"$scratch/ctest.log" 2>&1
     expect_status 8 $?
@@ -332,29 +332,6 @@ mingw-without-display)
     expect_log 'copy_demo: Xvfb not found; test windows.console_window left out'
     expect_tests windows.wine_prefix windows.wine_shutdown windows.copy_demo \
         windows.console windows.package
-    ;;
-terminal-cases)
-    # The terminal cases are those terminal_test.py --list prints: one added
-    # there is registered at the next build, which configures again; a list
-    # that comes out elsewhere than on standard output stops the configure.
-    if ! command -v python3 >/dev/null || ! python3 -c 'import pexpect' 2>/dev/null; then
-        skip 'python3 with pexpect (python3-pexpect) not found'
-    fi
-    bump_version
-    source_dir=$scratch/bumped
-    configure_native all
-    expect_status 0 $?
-    sed -i 's/^    "key": (key, False, {}),$/&\n    "added-key": (key, False, {}),/' "$source_dir/tests/terminal_test.py"
-    "$cmake" --build "$build" --target exit_reason >"$scratch/build.log" 2>&1
-    expect_status 0 $?
-    (cd "$build" && "$ctest" -N -R '^terminal\.added-key$') >"$scratch/listed"
-    grep -q 'terminal\.added-key$' "$scratch/listed" || fail "a case added is not registered: $(cat "$scratch/listed")"
-    case_name=terminal-cases.elsewhere
-    sed -i 's/print(name, "program" if runs_program else "stand-in")/print(name, "program" if runs_program else "stand-in", file=sys.stderr)/' \
-        "$source_dir/tests/terminal_test.py"
-    configure_native all
-    expect_status 1 $?
-    expect_log 'terminal_test.py --list printed no case'
     ;;
 in-tree-build-folder)
     # Build folders inside the source under names of their own (out/, as

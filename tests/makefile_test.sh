@@ -283,7 +283,7 @@ source-untouched)
     sh "$copy/tools/project_files.sh" >"$scratch/before"
     # ($$: make's own $.)
     env -u PYTHONDONTWRITEBYTECODE "$make" -C "$copy" test \
-        CTEST_FLAGS="-R '^(testlib|terminal\.key|release_workflow|install)\$\$'" >"$scratch/test.log" 2>&1
+        CTEST_FLAGS="-R '^(testlib|terminal\.stand-in|release_workflow|install)\$\$'" >"$scratch/test.log" 2>&1
     expect_status 0 $?
     sh "$copy/tools/project_files.sh" >"$scratch/after"
     expect_bytes "the source's files after make test" "$scratch/before" "$scratch/after"

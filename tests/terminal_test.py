@@ -7,18 +7,17 @@ signal that ended it), that the terminal's settings are as before (and, when
 the job is stopped, already while it is), and that a key typed after the end
 reaches the shell, not a reader left behind.
 
-CTest runs each case as a test of its own (terminal.CASE), and the program's
-cases again under each other common /bin/sh (terminal.SHELL.CASE), which the
-program's system() starts: a mount namespace of the case's own puts SHELL at
-/bin/sh.
+CTest runs them in three tests, each case in a process of its own, side by
+side: terminal.stand-in, the stand-in's own cases; terminal.program, those
+that run the program; and terminal.SHELL, the program's cases again under
+each other common /bin/sh, which the program's system() starts (a mount
+namespace of each case's own puts SHELL at /bin/sh).
 
-Usage: terminal_test.py --list
-       terminal_test.py CASE PAUSE PROGRAM EXIT_REASON [SHELL UNSHARE NO_UNSHARE_REASON]
-  --list   the cases, one a line: its name, then "program" where it runs the
-           program (and so runs again under each other shell), else "stand-in"
+Usage: terminal_test.py CASES PAUSE PROGRAM EXIT_REASON [SHELL UNSHARE NO_UNSHARE_REASON]
+  CASES    stand-in, program, or one case's name (a row of CASES below)
   SHELL    the shell's program to put at /bin/sh, or - for the system's own
   UNSHARE  the command that makes a mount namespace, or - where none can be
-           made here: the case then skips, NO_UNSHARE_REASON its reason
+           made here: the cases then skip, NO_UNSHARE_REASON its reason
 """
 
 import os
@@ -695,7 +694,8 @@ def bare_path_key(c):
 
 
 # name: (the case, runs the program, the terminal's shell: no job control, or
-# a line editor); CMake registers a test for each row, as --list prints them.
+# a line editor). terminal.stand-in runs those that do not run the program,
+# terminal.program and terminal.SHELL those that do.
 NO_JOB_CONTROL = {"job_control": False}
 LINE_EDITOR = {"line_editor": True}
 CASES = {
@@ -740,38 +740,47 @@ CASES = {
 }
 
 
+# Cases run side by side, this many for each core: most of a case's time is
+# spent waiting for the terminal.
+CASES_PER_CORE = 4
+
+
 def main(arguments):
-    if arguments[1:] == ["--list"]:
-        for name, (_, runs_program, _) in CASES.items():
-            print(name, "program" if runs_program else "stand-in")
-        return
     testlib.start()
-    name = arguments[1]
-    test, runs_program, session = CASES[name]
-    del arguments[1]
+    which, arguments = arguments[1], arguments[1:]
     shell = arguments[4] if len(arguments) > 4 else "-"
     unshare = arguments[5] if len(arguments) > 5 else "-"
+    if which in ("stand-in", "program"):
+        chosen = [name for name, (_, runs_program, _) in CASES.items() if runs_program == (which == "program")]
+    elif which in CASES:
+        chosen = [which]
+    else:
+        testlib.fail(f"no case or set of cases named {which!r}")
+        testlib.finish()
     if shell != "-" and unshare == "-":
         testlib.skip(arguments[6] if len(arguments) > 6 else "no unshare given")
-    if not runs_program and shell != "-":
+    if shell != "-" and not all(CASES[name][1] for name in chosen):
         testlib.fail("the stand-in's own cases run under no other shell")
         testlib.finish()
-    testlib.case_name = name
     try:
         for end in os.openpty():
             os.close(end)
     except OSError as error:
         testlib.skip(f"no pseudo-terminal here ({error.strerror})")
+    testlib.run_side_by_side({name: lambda name=name: run_case(name, arguments) for name in chosen},
+                             CASES_PER_CORE * len(os.sched_getaffinity(0)))
+    testlib.finish()
+
+
+def run_case(name, arguments):
+    test, runs_program, session = CASES[name]
     case = Case(arguments, runs_program, **session)
     try:
         test(case)
     except CaseFailed:
         pass  # recorded as it was raised
-    except Exception as error:  # pylint: disable=broad-except # reported; the test fails
-        testlib.fail(f"the case stopped: {type(error).__name__}: {str(error).splitlines()[:1]}")
     finally:
         case.terminal.close()
-    testlib.finish()
 
 
 if __name__ == "__main__":

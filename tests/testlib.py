@@ -32,6 +32,8 @@ def _make_scratch():
     return named
 
 
+# What a test that passed says last.
+PASSED = b"all checks passed\n"
 scratch = None
 _failures = []
 _finished = False
@@ -93,8 +95,76 @@ def finish():
     if _failures:
         print(f"{len(_failures)} check(s) failed", file=sys.stderr)
         sys.exit(1)
-    print("all checks passed")
+    print(PASSED.decode(), end="")
     sys.exit(0)
+
+
+def run_side_by_side(cases, at_once):
+    """Runs CASES (name -> function), at most AT_ONCE at a time, each in a
+    process forked from this one, so that Python starts and imports once for
+    all of them. Each case has a scratch folder of its own, scratch/NAME
+    (TMPDIR in it); what it writes is shown once it has ended, and a case
+    that fails (a check, an exception, a signal) is a failure of this test,
+    under its name. Returns once all have ended."""
+    global case_name  # pylint: disable=global-statement # each failure is told under its case
+    waiting = list(cases.items())
+    running = {}
+    while waiting or running:
+        while waiting and len(running) < at_once:
+            name, function = waiting.pop(0)
+            log = os.path.join(scratch, f"{name}.log")
+            running[_forked(name, function, log)] = (name, log)
+        pid, status = os.wait()
+        if pid not in running:
+            continue
+        name, log = running.pop(pid)
+        with open(log, "rb") as written:
+            said = written.read()
+        code = os.waitstatus_to_exitcode(status)
+        passed = code == 0 and said.endswith(PASSED)
+        sys.stdout.flush()
+        sys.stdout.buffer.write(said[:-len(PASSED)] if passed else said)
+        sys.stdout.flush()
+        if passed:
+            print(f"{name}: {PASSED.decode().strip()}", flush=True)
+        else:
+            case_name = name
+            how = f"killed by signal {-code}" if code < 0 else f"ended with status {code}"
+            fail(f"the case failed ({how})")
+
+
+def _forked(name, function, log):
+    """Starts FUNCTION, the case NAME, in a forked process whose output goes
+    to LOG; the process ends as finish() would end a test of its own."""
+    global scratch, case_name, _failures  # pylint: disable=global-statement # the case's own
+    sys.stdout.flush()
+    sys.stderr.flush()
+    pid = os.fork()
+    if pid:
+        return pid
+    code = 1
+    try:
+        written = os.open(log, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+        os.dup2(written, 1)
+        os.dup2(written, 2)
+        os.close(written)
+        scratch = os.path.join(scratch, name)
+        os.mkdir(scratch, 0o700)
+        os.mkdir(os.path.join(scratch, "tmp"))
+        os.environ["TMPDIR"] = os.path.join(scratch, "tmp")
+        case_name, _failures = name, []
+        try:
+            function()
+        except Exception as error:  # pylint: disable=broad-except # reported; the case fails
+            fail(f"the case stopped: {type(error).__name__}: {(str(error).splitlines() or [''])[0]}")
+        finish()
+    except SystemExit as ended:
+        code = ended.code if isinstance(ended.code, int) else 1
+    finally:
+        sys.stdout.flush()
+        sys.stderr.flush()
+        # Not the parent's atexit handlers: the scratch folder is the parent's.
+        os._exit(code)  # pylint: disable=protected-access
 
 
 def expected_text(name):

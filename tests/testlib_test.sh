@@ -1,7 +1,8 @@
 #!/bin/sh
 # Tests of testlib.sh itself, and of testlib.py's contract: a failure
 # reported anywhere in a test script, in a subshell too (a table read through
-# a pipe, say), ends the script with status 1 and the count of failures,
+# a pipe, say), or in a case it runs side by side with others (testlib.py),
+# ends the script with status 1 and the count of failures,
 # whatever passes after it; a script without one ends with status 0; one that
 # ends without finish fails, and so does a skip where every test is required.
 # This test's own verdict does not rest on the helpers it tests.
@@ -78,6 +79,17 @@ try:
 except CaseFailed:
     pass
 testlib.finish()'
+# Cases side by side, each in a process forked from the test's: one that
+# fails a check, dies of a signal, or ends before its finish, fails the test;
+# those that pass do not.
+make_python_script side-by-side-passing 'testlib.run_side_by_side({"a": lambda: None, "b": lambda: None}, 1)
+testlib.finish()'
+make_python_script side-by-side 'import os
+testlib.run_side_by_side({"passes": lambda: testlib.expect_equal("same", 1, 1),
+                          "fails": lambda: testlib.fail("one"),
+                          "dies": lambda: os.kill(os.getpid(), 9),
+                          "ends-early": lambda: os._exit(0)}, 2)
+testlib.finish()'
 
 # Columns: case, exit status, the count of failures it reports (- for none),
 # with every test required or not; each for testlib.sh and testlib.py.
@@ -121,6 +133,8 @@ left-out       0  -
 left-out-required  1  1  required
 differs        1  1
 case-failed-caught  1  1
+side-by-side-passing  0  -
+side-by-side  1  3
 CASES
 
 # A failed comparison shows what differs as diff -u does, - expected and +
