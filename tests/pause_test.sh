@@ -76,17 +76,14 @@ expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
 printf 'b' >"$scratch/b"
 expect_bytes 'input left unread' "$scratch/b" "$scratch/rest"
 
-case_name=waits-on-open-pipe
-expect_waits_for_byte 0.5 "$scratch/out" timeout 20 "$pause"
-expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
-
 # An input that another program left non-blocking (O_NONBLOCK, which a
-# shell cannot set) is waited on too, not taken for its end.
+# shell cannot set) is waited on too, not taken for its end. It waits beside
+# the case after it, which waits too.
 case_name=waits-on-non-blocking-pipe
 if [ -z "$python" ]; then
     left_out "$case_name" 'no python3'
 else
-    "$python" - "$pause" >"$scratch/non-blocking" 2>&1 <<'EOF'
+    "$python" - "$pause" >"$scratch/non-blocking" 2>&1 <<'EOF' &
 import os, subprocess, sys, time
 read_end, write_end = os.pipe()
 os.set_blocking(read_end, False)
@@ -97,6 +94,16 @@ with subprocess.Popen([sys.argv[1]], stdin=read_end, stdout=subprocess.DEVNULL) 
     os.write(write_end, b"x")
     print("ended before any byte came" if early is not None else f"waited, then ended {pause.wait(10)}")
 EOF
+    non_blocking=$!
+fi
+
+case_name=waits-on-open-pipe
+expect_waits_for_byte 0.5 "$scratch/out" timeout 20 "$pause"
+expect_bytes 'standard output' "$scratch/prompt" "$scratch/out"
+
+if [ -n "$python" ]; then
+    case_name=waits-on-non-blocking-pipe
+    wait "$non_blocking"
     echo 'waited, then ended 0' >"$scratch/expected"
     expect_bytes 'how it went' "$scratch/expected" "$scratch/non-blocking"
 fi
