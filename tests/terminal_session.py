@@ -27,6 +27,7 @@ import pexpect
 import pexpect.fdpexpect
 
 import testlib
+from testlib import CaseFailed
 
 # Seconds a step may take: many times what it takes, for a loaded machine.
 TIMEOUT = 10
@@ -83,15 +84,6 @@ def _as_a_login_starts():
     for number in (signal.SIGPIPE, signal.SIGXFSZ):
         signal.signal(number, signal.SIG_DFL)
     signal.pthread_sigmask(signal.SIG_SETMASK, [])
-
-
-class CaseFailed(Exception):
-    """A check that the rest of the case builds on failed: made, it records
-    the failure, so that a case that catches it still fails."""
-
-    def __init__(self, message):
-        super().__init__(message)
-        testlib.fail(message)
 
 
 def spelled(text):

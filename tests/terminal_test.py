@@ -29,7 +29,8 @@ import termios
 import time
 
 import testlib
-from terminal_session import CaseFailed, Session, on_terminal, signal_taken, within
+from terminal_session import Session, on_terminal, signal_taken, within
+from testlib import CaseFailed
 
 PROMPT = on_terminal(testlib.expected_text("expected_prompt.txt"))
 # The prompt as the terminal shows it while the stand-in waits: no line end yet.
@@ -777,8 +778,6 @@ def run_case(name, arguments):
     case = Case(arguments, runs_program, **session)
     try:
         test(case)
-    except CaseFailed:
-        pass  # recorded as it was raised
     finally:
         case.terminal.close()
 

@@ -67,6 +67,15 @@ def fail(message):
     _failures.append(case_name)
 
 
+class CaseFailed(Exception):
+    """A check that the rest of the case builds on failed: made, it records
+    the failure, so that a case that catches it still fails."""
+
+    def __init__(self, message):
+        super().__init__(message)
+        fail(message)
+
+
 def expect_equal(what, expected, actual):
     if expected != actual:
         fail(f"{what}: expected {expected!r}, got {actual!r}")
@@ -155,6 +164,8 @@ def _forked(name, function, log):
         case_name, _failures = name, []
         try:
             function()
+        except CaseFailed:
+            pass  # recorded as it was raised
         except Exception as error:  # pylint: disable=broad-except # reported; the case fails
             fail(f"the case stopped: {type(error).__name__}: {(str(error).splitlines() or [''])[0]}")
         finish()

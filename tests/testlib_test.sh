@@ -72,56 +72,31 @@ make_python_script no-finish 'testlib.expect_equal("same", 1, 1)'
 make_python_script skip-required 'testlib.skip("no widget here")'
 make_python_script differs 'testlib.expect_equal("same", 1, 2)
 testlib.finish()'
-# The terminal tests' failure that ends a case, caught: still a failure.
-make_python_script case-failed-caught 'from terminal_session import CaseFailed
-try:
-    raise CaseFailed("the terminal showed nothing")
-except CaseFailed:
+# The failure that ends a case (the terminal tests'), caught: still a failure.
+make_python_script case-failed-caught 'try:
+    raise testlib.CaseFailed("the terminal showed nothing")
+except testlib.CaseFailed:
     pass
 testlib.finish()'
 # Cases side by side, each in a process forked from the test's: one that
-# fails a check, dies of a signal, or ends before its finish, fails the test;
-# those that pass do not.
+# fails a check, gives up (CaseFailed), dies of a signal, or ends before its
+# finish, fails the test; those that pass do not.
 make_python_script side-by-side-passing 'testlib.run_side_by_side({"a": lambda: None, "b": lambda: None}, 1)
 testlib.finish()'
 make_python_script side-by-side 'import os
+def gives_up():
+    raise testlib.CaseFailed("nothing to go on with")
 testlib.run_side_by_side({"passes": lambda: testlib.expect_equal("same", 1, 1),
                           "fails": lambda: testlib.fail("one"),
+                          "gives-up": gives_up,
                           "dies": lambda: os.kill(os.getpid(), 9),
                           "ends-early": lambda: os._exit(0)}, 2)
 testlib.finish()'
 
 # Columns: case, exit status, the count of failures it reports (- for none),
-# with every test required or not; each for testlib.sh and testlib.py.
-while read -r name status count required; do
-    for language in sh py; do
-        case_name=$name.$language
-        runner="sh"
-        if [ "$language" = py ]; then
-            [ -e "$scratch/$name.py" ] || continue
-            [ -n "$python" ] || { left_out "$case_name" 'no Python given'; continue; }
-            runner=$python
-            if [ "$name" = case-failed-caught ] && ! "$python" -c 'import pexpect' 2>/dev/null; then
-                left_out "$case_name" 'no pexpect (python3-pexpect)'
-                continue
-            fi
-        elif [ ! -e "$scratch/$name.sh" ]; then
-            continue
-        fi
-        # Required or not, whatever this test's own run is (CI requires all);
-        # its scratch folder one of its own, in this one's.
-        (
-            unset COPY_DEMO_REQUIRE_ALL_TESTS
-            [ -z "$required" ] || export COPY_DEMO_REQUIRE_ALL_TESTS=1
-            COPY_DEMO_SCRATCH=$scratch/fixtures/$case_name exec "$runner" "$scratch/$name.$language"
-        ) >"$scratch/out" 2>&1
-        expect_status "$status" $?
-        if [ "$count" != - ]; then
-            grep -qx "$count check(s) failed" "$scratch/out" ||
-                fail "no '$count check(s) failed' in: $(cat "$scratch/out")"
-        fi
-    done
-done <<'CASES'
+# with every test required or not; each for testlib.sh and testlib.py. The
+# scripts run side by side, then each is checked.
+table='
 passing        0  -
 in-pipe        1  2
 in-subshell    1  1
@@ -134,8 +109,49 @@ left-out-required  1  1  required
 differs        1  1
 case-failed-caught  1  1
 side-by-side-passing  0  -
-side-by-side  1  3
-CASES
+side-by-side  1  4
+'
+# each_script FUNCTION: FUNCTION NAME.LANGUAGE RUNNER STATUS COUNT REQUIRED for
+# each row and language that has a script, in this shell (not a pipe's, so
+# that wait waits for what it starts); a row of testlib.py's where no Python
+# was given is left out.
+each_script() {
+    while read -r name status count required; do
+        [ -n "$name" ] || continue
+        for language in sh py; do
+            case_name=$name.$language
+            [ -e "$scratch/$name.$language" ] || continue
+            runner=sh
+            if [ "$language" = py ]; then
+                [ -n "$python" ] || { left_out "$case_name" 'no Python given'; continue; }
+                runner=$python
+            fi
+            "$1" "$case_name" "$runner" "$status" "$count" "$required"
+        done
+    done <<EOF
+$table
+EOF
+}
+# Required or not, whatever this test's own run is (CI requires all); its
+# scratch folder one of its own, in this one's.
+start_script() {
+    (
+        unset COPY_DEMO_REQUIRE_ALL_TESTS
+        [ -z "$5" ] || export COPY_DEMO_REQUIRE_ALL_TESTS=1
+        COPY_DEMO_SCRATCH=$scratch/fixtures/$1 "$2" "$scratch/$1" >"$scratch/$1.out" 2>&1
+        echo $? >"$scratch/$1.status"
+    ) &
+}
+check_script() {
+    expect_status "$3" "$(cat "$scratch/$1.status")"
+    if [ "$4" != - ]; then
+        grep -qx "$4 check(s) failed" "$scratch/$1.out" ||
+            fail "no '$4 check(s) failed' in: $(cat "$scratch/$1.out")"
+    fi
+}
+each_script start_script
+wait
+each_script check_script
 
 # A failed comparison shows what differs as diff -u does, - expected and +
 # actual: text as it stands, other bytes spelled out.
