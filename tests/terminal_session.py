@@ -36,15 +36,16 @@ TIMEOUT = 10
 # The shell on the terminal. After each command it reports "ended STATUS" or,
 # if the command's job is stopped, "stopped". The order "left" reads the keys
 # typed after the command ended, which must reach the shell, not a reader the
-# command left behind; then the shell shows END_MARK, after all that the
-# command showed.
+# command left behind (the test turns the echo off while it types them, as
+# stty -echo would, without a program of its own); then the shell shows
+# END_MARK, after all that the command showed.
 END_MARK = "<end of case>"
 _SHELL = r"""
 [ "$JOB_CONTROL" = yes ] && set -m || set +m
 trap : INT QUIT
 exec 4<"$ORDERS" 3>"$EVENTS"
 [ -z "$LINE_EDITOR" ] || exec 5>"$LINE_EDITOR"
-usual=$(stty -g)
+[ -z "$LINE_EDITOR" ] || usual=$(stty -g)
 # editor_mode STATUS: with a line editor, has its mode set at once if the job
 # stopped (status 148, 128 + SIGTSTP), and ends with STATUS.
 editor_mode() {
@@ -65,10 +66,8 @@ while IFS= read -r order <&4; do
     'run '*) eval "${order#run }"; editor_mode $?; report $? ;;
     fg) fg >/dev/null; editor_mode $?; report $? ;;
     left)
-        stty -echo
         echo reading >&3
         IFS= read -r keys
-        stty echo
         echo "left $keys" >&3
         printf %s "$END_MARK"
         ;;
@@ -226,8 +225,16 @@ class Session:
         typed since the command ended."""
         self._orders.write("left\n")
         self._event("reading", "the shell did not read")
+        self._set_echo(False)
         self.press("z\r")
-        return self._event(r"left (.*)", "the shell read no keys").group(1).decode(errors="backslashreplace")
+        left = self._event(r"left (.*)", "the shell read no keys").group(1).decode(errors="backslashreplace")
+        self._set_echo(True)
+        return left
+
+    def _set_echo(self, on):
+        settings = self.settings()
+        settings[3] = settings[3] | termios.ECHO if on else settings[3] & ~termios.ECHO
+        self.set_settings(settings)
 
     def shown_at_the_end(self):
         """What the terminal showed after all that the checks have read, up to
