@@ -58,9 +58,10 @@ check_install() {
     expect_readme_names_present "$tree/share/doc/copy-demo/README.md"
 
     # The terminal test's case of a key at the program's pause, with the
-    # installed programs; in a scratch folder of its own, in TMPDIR.
+    # installed programs; in a scratch folder of its own, in TMPDIR. (From the
+    # build's compiled copy of the terminal tests, as CTest runs them.)
     [ "${3:-}" = on-terminal ] || return 0
-    env -u COPY_DEMO_SCRATCH "$python3" "$test_dir/terminal_test.py" program-key \
+    env -u COPY_DEMO_SCRATCH PYTHONPATH="$build_dir/tests/python" "$python3" -m terminal_test program-key \
         "$tree/bin/Pause" "$tree/bin/copy_demo" "$exit_reason" >"$scratch/terminal.log" 2>&1
     case $? in
     0) ;;
