@@ -141,6 +141,9 @@ class Session:
         # a case sends only once the terminal shows what it waits for.
         self.terminal.delaybeforesend = None
         self.transcript = b""
+        # The processes seen outside the session, each command afresh (a
+        # process number can come again only after the system has used all).
+        self._outside = set()
         # Both ends open in the order the shell opens them.
         self._orders = open(orders, "w", buffering=1, encoding="utf-8")
         self._events = pexpect.fdpexpect.fdspawn(os.open(events, os.O_RDONLY), timeout=TIMEOUT)
@@ -159,6 +162,7 @@ class Session:
 
     def run(self, command):
         """Types COMMAND at the prompt."""
+        self._outside.clear()
         self._orders.write(f"run {command}\n")
 
     def press(self, keys):
@@ -283,20 +287,31 @@ class Session:
         return os.tcgetpgrp(self.terminal.child_fd)
 
     def processes(self):
-        """The processes of the terminal's session: (pid, name, state, parent)."""
+        """The processes of the terminal's session: (pid, name, state, parent).
+        A process outside it never joins it (a process can leave its session,
+        not join another), so each is read once: the cases ask many times a
+        second while they wait, and the machine may run hundreds of others."""
         found = []
         for entry in os.listdir("/proc"):
-            if not entry.isdigit():
+            if not entry.isdigit() or entry in self._outside:
                 continue
+            # (Read raw: a file object's open costs four more system calls.)
             try:
-                with open(f"/proc/{entry}/stat", encoding="utf-8") as stat:
-                    line = stat.read()
+                stat = os.open(f"/proc/{entry}/stat", os.O_RDONLY)
             except OSError:
                 continue
+            try:
+                line = os.read(stat, 4096).decode("utf-8", "replace")
+            except OSError:
+                continue
+            finally:
+                os.close(stat)
             name = line[line.index("(") + 1:line.rindex(")")]
             fields = line[line.rindex(")") + 2:].split()
             if int(fields[3]) == self.terminal.pid:
                 found.append((int(entry), name, fields[0], int(fields[1])))
+            else:
+                self._outside.add(entry)
         return found
 
     def process(self, name):

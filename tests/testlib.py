@@ -4,6 +4,7 @@ at its end, and TMPDIR for whatever the test starts), checks that report each
 failure and let the test go on, skips that say why, and the expected output."""
 
 import atexit
+import gc
 import os
 import shutil
 import sys
@@ -116,6 +117,9 @@ def run_side_by_side(cases, at_once):
     that fails (a check, an exception, a signal) is a failure of this test,
     under its name. Returns once all have ended."""
     global case_name  # pylint: disable=global-statement # each failure is told under its case
+    # What is loaded by now is left out of the collector's rounds, so that a
+    # case's collection does not write to, and so copy, every page of it.
+    gc.freeze()
     waiting = list(cases.items())
     running = {}
     while waiting or running:
