@@ -18,10 +18,14 @@ CTEST_FLAGS ?=
 # nothing more).
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 TEST_JOBS   ?= $(shell echo $$(($(JOBS) * 3)))
+# (Each worked out once, not at each use: ?= defers it.)
+JOBS        := $(JOBS)
+TEST_JOBS   := $(TEST_JOBS)
 # make release-test, with the slow tests, runs two per core: many wait on the
 # network, qemu or a terminal while others build (101 s against 116 s with
 # one per core, there; three per core built too much at once).
 SLOW_TEST_JOBS ?= $(shell echo $$(($(JOBS) * 2)))
+SLOW_TEST_JOBS := $(SLOW_TEST_JOBS)
 
 # Every preset builds in build/PRESET; make run finds the program in release's.
 RELEASE_DIR := build/release
@@ -296,10 +300,10 @@ sanitize:
 memcheck:
 	$(call workflow,memcheck)
 
-# The tests of builds with Debian's flags, with g++ and with clang++.
+# The tests of builds with Debian's flags, with g++ and with clang++, the
+# flags asked for once (dpkg-buildflags is a Perl program's start).
 hardened:
-	$(hardened_flags) && $(call workflow,hardened-gcc)
-	$(hardened_flags) && $(call workflow,hardened-clang)
+	$(hardened_flags) && $(call workflow,hardened-gcc) && $(call workflow,hardened-clang)
 
 # The linters: clang-tidy and cppcheck on each C++ and C source as clang++
 # compiles it; as tests, clang-format on those sources, shellcheck on the
