@@ -52,7 +52,7 @@ add_test(NAME windows.console
 add_test(NAME windows.package
     COMMAND ${COPY_DEMO_SH} ${test_dir}/windows_package_test.sh
             ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
-            ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_NM} ${PROJECT_SOURCE_DIR}
+            ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_OBJDUMP} ${PROJECT_SOURCE_DIR}
             ${CMAKE_CXX_COMPILER})
 # The .zip's program started as Explorer starts it, in a console window on a
 # private X display, whose screenshot the README shows (make screenshot). The

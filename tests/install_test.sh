@@ -5,12 +5,12 @@
 # umask 077: the folders it makes are rwxr-xr-x all the same, and a folder
 # that was there before keeps its mode; then uninstalls it. Leaves the build
 # folder's install manifest alone.
-# Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON NM PYTHON3
+# Usage: install_test.sh CMAKE BUILD_DIR EXIT_REASON OBJDUMP PYTHON3
 set -u
 cmake=$1
 build_dir=$2
 exit_reason=$3
-nm=$4
+objdump=$4
 python3=$5
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
@@ -54,7 +54,7 @@ check_install() {
 
     (cd "$tree" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/installed"
     expect_bytes 'installed files' "$scratch/files" "$scratch/installed"
-    expect_stripped "$nm" "$tree/bin/copy_demo"
+    expect_stripped "$objdump" "$tree/bin/copy_demo"
     expect_readme_names_present "$tree/share/doc/copy-demo/README.md"
 
     # The terminal test's case of a key at the program's pause, with the

@@ -13,14 +13,14 @@
 # arm64 one's (where ARM64_COPY holds it), and on the source package that
 # dpkg-source makes of the source, all in one run of lintian (which takes
 # a second to start): a test of its own, as nothing in it runs the programs.
-# Usage: package_test.sh tgz SOURCE_DIR VERSION NM CPACK BUILD_DIR
-#        package_test.sh deb SOURCE_DIR VERSION NM TESTED_COPY
-#        package_test.sh lintian SOURCE_DIR VERSION NM TESTED_COPY ARM64_COPY
+# Usage: package_test.sh tgz SOURCE_DIR VERSION OBJDUMP CPACK BUILD_DIR
+#        package_test.sh deb SOURCE_DIR VERSION OBJDUMP TESTED_COPY
+#        package_test.sh lintian SOURCE_DIR VERSION OBJDUMP TESTED_COPY ARM64_COPY
 set -u
 kind=$1
 source_dir=$2
 version=$3
-nm=$4
+objdump=$4
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -98,7 +98,7 @@ check_tarball() {
     expect_standard_modes "$scratch/listing"
     mkdir "$scratch/tarball"
     tar -xzf "$tarball" -C "$scratch/tarball" &&
-        expect_stripped "$nm" "$scratch/tarball/$top/bin/copy_demo"
+        expect_stripped "$objdump" "$scratch/tarball/$top/bin/copy_demo"
     expect_readme_names_present "$scratch/tarball/$top/share/doc/copy-demo/README.md"
     # The README at the top: the command it gives, run from there, shows the
     # lines of its output and pauses; it names only what the archive holds.
@@ -136,7 +136,7 @@ check_deb() {
 
     dpkg-deb --extract "$deb" "$scratch/deb"
     program=$scratch/deb/usr/bin/copy_demo
-    expect_stripped "$nm" "$program"
+    expect_stripped "$objdump" "$program"
     expect_readme_names_present "$scratch/deb/usr/share/doc/copy-demo/README.md"
     case_name=deb.readme-compiles
     expect_readme_compiles "$scratch/deb/usr/share/doc/copy-demo/README.md"

@@ -370,10 +370,11 @@ expect_end() {
     esac
 }
 
-# expect_stripped NM FILE: FILE, a program, has no symbol table left, as NM
-# (the toolchain's nm) sees it.
+# expect_stripped OBJDUMP FILE: FILE, a program, has no symbol table left, as
+# OBJDUMP -t (the toolchain's objdump) sees it. (Not nm, which loads every
+# linker plugin, LLVM's too, at each start.)
 expect_stripped() {
-    LC_ALL=C "$1" "$2" 2>&1 | grep -q 'no symbols' || fail "${2##*/} is not stripped"
+    LC_ALL=C "$1" -t "$2" 2>&1 | grep -qx 'no symbols' || fail "${2##*/} is not stripped"
 }
 
 # expect_waits_for_byte SECONDS OUT COMMAND...: COMMAND, its standard input a

@@ -5,7 +5,7 @@
 # README.md's lesson whole and shows the program's lines, a stripped program,
 # and that the program, unpacked into a folder of its own, runs from there
 # under Wine with the real pause waiting for its byte.
-# Usage: windows_package_test.sh WINE CMAKE CPACK BUILD_DIR VERSION NM SOURCE_DIR CXX
+# Usage: windows_package_test.sh WINE CMAKE CPACK BUILD_DIR VERSION OBJDUMP SOURCE_DIR CXX
 #        (WINEPREFIX names a ready prefix)
 set -u
 wine=$1
@@ -13,7 +13,7 @@ cmake=$2
 cpack=$3
 build_dir=$4
 version=$5
-nm=$6
+objdump=$6
 source_dir=$7
 cxx=$8
 # shellcheck source=testlib.sh
@@ -43,7 +43,7 @@ python3 -c 'import sys, zipfile; print(*(i.filename for i in zipfile.ZipFile(sys
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && "$cmake" -E tar xf "$zip")
 unpacked=$scratch/unpacked/$top
-expect_stripped "$nm" "$unpacked/copy_demo.exe"
+expect_stripped "$objdump" "$unpacked/copy_demo.exe"
 
 # Every line of the text files ends in CR LF; without the CRs, the source and
 # the licence are the repository's.
