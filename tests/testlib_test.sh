@@ -212,6 +212,13 @@ done
 # of the compiler's temporary files in the TMPDIR it was started with: they
 # are in its scratch folder, which its next run clears.
 case_name=killed-mid-compile
+# compiler_wrote_temporary: a file of the compiler's (cc*) is in either TMPDIR.
+compiler_wrote_temporary() {
+    for file in "$scratch/compiling/tmp"/cc* "$scratch/outer-tmp"/cc*; do
+        [ ! -e "$file" ] || return 0
+    done
+    return 1
+}
 if command -v c++ >/dev/null; then
     mkdir "$scratch/outer-tmp"
     # shellcheck disable=SC2016 # expanded by the script when it runs
@@ -220,11 +227,14 @@ c++ -O2 -c "$scratch/a.cpp" -o "$scratch/a.o"'
     TMPDIR=$scratch/outer-tmp COPY_DEMO_SCRATCH=$scratch/compiling setsid sh "$scratch/compiles.sh" \
         >/dev/null 2>&1 &
     group=$!
-    # Killed once the compiler has written a temporary file, wherever.
-    # shellcheck disable=SC2016 # expanded by the sh -c
-    within 60 sh -c 'ls -A "$1" "$2" 2>/dev/null | grep -q "^cc"' sh \
-        "$scratch/compiling/tmp" "$scratch/outer-tmp" ||
-        fail 'the compiler wrote no temporary file'
+    # Killed once the compiler has written a temporary file, wherever: looked
+    # for a hundred times a second, as the compiler works on meanwhile.
+    tries=6000
+    until compiler_wrote_temporary; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || { fail 'the compiler wrote no temporary file'; break; }
+        sleep 0.01
+    done
     kill -s KILL -- "-$group"
     wait "$group" 2>/dev/null
     left=$(ls -A "$scratch/outer-tmp")
