@@ -371,10 +371,13 @@ expect_end() {
 }
 
 # expect_stripped OBJDUMP FILE: FILE, a program, has no symbol table left, as
-# OBJDUMP -t (the toolchain's objdump) sees it. (Not nm, which loads every
+# OBJDUMP -t (the toolchain's objdump) sees it: no line under its heading but
+# GNU objdump's "no symbols" (LLVM's shows none). (Not nm, which loads every
 # linker plugin, LLVM's too, at each start.)
 expect_stripped() {
-    LC_ALL=C "$1" -t "$2" 2>&1 | grep -qx 'no symbols' || fail "${2##*/} is not stripped"
+    LC_ALL=C "$1" -t "$2" 2>&1 |
+        awk '$0 == "SYMBOL TABLE:" { table = 1; next } table && NF && $0 != "no symbols" { symbols = 1 }
+             END { exit !(table && !symbols) }' || fail "${2##*/} is not stripped"
 }
 
 # expect_waits_for_byte SECONDS OUT COMMAND...: COMMAND, its standard input a

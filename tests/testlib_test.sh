@@ -121,7 +121,7 @@ each_script() {
         for language in sh py; do
             case_name=$name.$language
             [ -e "$scratch/$name.$language" ] || continue
-            runner=sh
+            runner='sh'
             if [ "$language" = py ]; then
                 [ -n "$python" ] || { left_out "$case_name" 'no Python given'; continue; }
                 runner=$python
@@ -134,6 +134,7 @@ EOF
 }
 # Required or not, whatever this test's own run is (CI requires all); its
 # scratch folder one of its own, in this one's.
+# shellcheck disable=SC2317 # called by each_script
 start_script() {
     (
         unset COPY_DEMO_REQUIRE_ALL_TESTS
@@ -142,6 +143,7 @@ start_script() {
         echo $? >"$scratch/$1.status"
     ) &
 }
+# shellcheck disable=SC2317 # called by each_script
 check_script() {
     expect_status "$3" "$(cat "$scratch/$1.status")"
     if [ "$4" != - ]; then
