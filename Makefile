@@ -7,6 +7,11 @@
 #   make test CTEST_FLAGS='-R terminal'
 #   make release-test CTEST_FLAGS='-R try_it'     (a slow test: make test has none)
 
+# The checks below are recursive makes of their own; their folder names add
+# nothing. (Set first: make 4.4 says which folder it enters before the first
+# $(shell ...) that the variables below run.)
+MAKEFLAGS += --no-print-directory
+
 CMAKE       ?= cmake
 CTEST       ?= ctest
 CMAKE_FLAGS ?=
@@ -34,8 +39,6 @@ RELEASE_DIR := build/release
 # checksums in SHA256SUMS (sha256sum -c SHA256SUMS checks them).
 DIST_DIR := dist
 
-# The checks below are recursive makes of their own; their folder names add nothing.
-MAKEFLAGS += --no-print-directory
 
 .PHONY: all configure configure-tests configure-all-tests build run test check release-test \
         install uninstall package clang-test sanitize memcheck hardened lint windows-test \
