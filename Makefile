@@ -39,7 +39,6 @@ RELEASE_DIR := build/release
 # checksums in SHA256SUMS (sha256sum -c SHA256SUMS checks them).
 DIST_DIR := dist
 
-
 .PHONY: all configure configure-tests configure-all-tests build run test check release-test \
         install uninstall package clang-test sanitize memcheck hardened lint windows-test \
         windows-package check-dist check-beside screenshot clean
