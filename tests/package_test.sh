@@ -15,12 +15,11 @@
 # a second to start): a test of its own, as nothing in it runs the programs.
 # Usage: package_test.sh tgz SOURCE_DIR VERSION OBJDUMP CPACK BUILD_DIR
 #        package_test.sh deb SOURCE_DIR VERSION OBJDUMP TESTED_COPY
-#        package_test.sh lintian SOURCE_DIR VERSION OBJDUMP TESTED_COPY ARM64_COPY
+#        package_test.sh lintian SOURCE_DIR VERSION TESTED_COPY ARM64_COPY
 set -u
 kind=$1
 source_dir=$2
 version=$3
-objdump=$4
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
 
@@ -29,20 +28,22 @@ packages=$scratch/packages
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS SOURCE_DATE_EPOCH
 case $kind in
 tgz)
+    objdump=$4
     case_name=cpack
     make_packages "$5" "$6" 077
     [ "$(failures)" -eq 0 ] || abort 'cpack made no packages'
     ;;
 deb)
+    objdump=$4
     packages=$5/dist
     build_log=$5.log
     deb_source=$5/build/deb/copy-demo
     [ -f "$build_log" ] || abort "no $build_log: make-package.linux did not make the packages"
     ;;
 lintian)
-    deb=$(echo "$5/dist/copy-demo_${version}_"*.deb)
+    deb=$(echo "$4/dist/copy-demo_${version}_"*.deb)
     [ -f "$deb" ] || abort "no $deb: make-package.linux did not make it"
-    arm64_deb=$6/dist/copy-demo_${version}_arm64.deb
+    arm64_deb=$5/dist/copy-demo_${version}_arm64.deb
     ;;
 esac
 
