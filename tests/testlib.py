@@ -128,8 +128,6 @@ def run_side_by_side(cases, at_once):
             log = os.path.join(scratch, f"{name}.log")
             running[_forked(name, function, log)] = (name, log)
         pid, status = os.wait()
-        if pid not in running:
-            continue
         name, log = running.pop(pid)
         with open(log, "rb") as written:
             said = written.read()
