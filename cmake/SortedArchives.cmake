@@ -13,12 +13,13 @@ set(epoch "$ENV{SOURCE_DATE_EPOCH}")
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(package MATCHES "\\.tar\\.gz$")
         # GNU tar sorts, and sets owners and times, itself; gzip -n leaves
-        # the name and time out of its header.
+        # the name and time out of its header. gzip's own level: -9 makes
+        # the archive 0.5% smaller, in 2.6 times the time.
         execute_process(
             COMMAND tar --sort=name --format=gnu --owner=root:0 --group=root:0
                     --mode=go=rX,u+rw,a-s "--mtime=@${epoch}"
                     -cf - "${CPACK_PACKAGE_FILE_NAME}"
-            COMMAND gzip -9 -n
+            COMMAND gzip -n
             WORKING_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}"
             OUTPUT_FILE "${package}.sorted"
             COMMAND_ERROR_IS_FATAL ANY)

@@ -63,9 +63,17 @@ testbed)
     # As a user that is not root, mmdebstrap and autopkgtest unpack the root
     # as the user's subordinate ids, which the scratch folder (mode 700,
     # perhaps in a home of mode 700 too) keeps out: they work in a folder of
-    # their own that anyone may enter, which testbed-gone removes.
-    if ! shared=$(mktemp -d /tmp/copy_demo_autopkgtest.XXXXXX) || ! chmod 755 "$shared"; then
-        abort 'no folder in /tmp for the testbed'
+    # their own that anyone may enter, which testbed-gone removes. It is in
+    # /dev/shm where that is a tmpfs with room for the testbed and both
+    # runs' roots (1.2 GB at most): the root made and unpacked three times
+    # costs a fifth less there than on a disk's file system.
+    parent=/tmp
+    if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
+        [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 2000000 ] 2>/dev/null; then
+        parent=/dev/shm
+    fi
+    if ! shared=$(mktemp -d "$parent/copy_demo_autopkgtest.XXXXXX") || ! chmod 755 "$shared"; then
+        abort "no folder in $parent for the testbed"
     fi
     # man-db installed, then removed again: its dependencies stay, and so
     # does its package file, alone in apt's cache. A testbed is thrown away:

@@ -65,10 +65,16 @@ for package in copy-demo_1.0.0_arm64.deb copy_demo-1.0.0-win64.zip; do
     (cd "$scratch/missing-$package" && rm SHA256SUMS && sha256sum -- * >SHA256SUMS)
 done
 
-# Columns: case, exit status, what the message must hold.
+# Columns: case, exit status, what the message must hold. A case's rows
+# follow each other and read one run of the check.
+checked=
 while read -r case_name status message; do
-    sh "$source_dir/tools/check_release_packages.sh" "$scratch/$case_name" >"$scratch/out" 2>&1
-    expect_status "$status" $?
+    if [ "$case_name" != "$checked" ]; then
+        sh "$source_dir/tools/check_release_packages.sh" "$scratch/$case_name" >"$scratch/out" 2>&1
+        ended=$?
+        checked=$case_name
+    fi
+    expect_status "$status" "$ended"
     grep -qF -e "$message" "$scratch/out" || fail "no '$message' in: $(cat "$scratch/out")"
 done <<'CASES'
 fit                     0  fit to publish

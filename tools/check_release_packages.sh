@@ -57,6 +57,10 @@ LC_ALL=C comm -23 "$work/expected" "$work/present" | sed 's/$/: missing/' >"$wor
 [ -s "$work/strays" ] && refuse "$(cat "$work/strays")"
 [ -s "$work/missing" ] && refuse "$(cat "$work/missing")"
 
+# What a local build's packages hold and a release's must not: the
+# placeholder address, or the README's line that says so (one pattern a line).
+placeholders='example\.org
+local build of the project, not a release'
 for package in "$dir"/*; do
     name=${package##*/}
     [ "$name" != SHA256SUMS ] || continue
@@ -69,13 +73,17 @@ for package in "$dir"/*; do
     *.tar.gz) tar -xzf "$package" -C "$tree" ;;
     *.zip) python3 -m zipfile -e "$package" "$tree" ;;
     esac || refuse "$name: cannot be unpacked"
-    find "$tree" -type f | while read -r file; do
-        case $file in
-        */changelog.gz | */changelog.Debian.gz) newest_entry "$file" ;;
-        *.gz) gzip -dc "$file" ;;
-        *) cat "$file" ;;
-        esac | grep -q -e 'example\.org' -e 'local build of the project, not a release' &&
-            echo "$name: ${file#"$tree"/} holds a placeholder (example.org, or says it is a local build)"
+    # The plain files read by one grep; each compressed one unpacked first.
+    {
+        grep -rl --exclude='*.gz' -e "$placeholders" "$tree"
+        find "$tree" -type f -name '*.gz' | while read -r file; do
+            case $file in
+            */changelog.gz | */changelog.Debian.gz) newest_entry "$file" ;;
+            *) gzip -dc "$file" ;;
+            esac | grep -q -e "$placeholders" && echo "$file"
+        done
+    } | while read -r file; do
+        echo "$name: ${file#"$tree"/} holds a placeholder (example.org, or says it is a local build)"
     done >"$work/found"
     if [ -s "$work/found" ]; then
         refuse "$(cat "$work/found")"
