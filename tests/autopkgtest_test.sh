@@ -14,11 +14,15 @@
 #   testbed           makes the testbed (a CTest fixture's set-up), with
 #                     what both runs would otherwise install each time:
 #                     apt-utils, which autopkgtest needs in it, and man-db's
-#                     own dependencies and package file, but not man-db
-#                     itself, which only the control file's Depends may
-#                     bring; apt's lists kept, so that no run fetches them
-#                     again; man-db builds no index of the pages when a run
-#                     installs it (man finds a page without one)
+#                     own dependencies, but not man-db itself, whose package
+#                     file is kept beside the testbed: autopkgtest offers it
+#                     with the package to test, and installs it only where
+#                     the control file's Depends names it. The testbed's apt
+#                     names no archive and keeps no lists, so that a run
+#                     fetches nothing and reads no more than those two
+#                     packages (a run takes a third less time than with the
+#                     archive's lists); man-db builds no index of the pages
+#                     when a run installs it (man finds a page without one)
 #   installed-program the tests must pass
 #   without-man-db    with man-db dropped from the control file's Depends
 #                     they must fail, as the testbed has no man: a
@@ -75,16 +79,18 @@ testbed)
     if ! shared=$(mktemp -d "$parent/copy_demo_autopkgtest.XXXXXX") || ! chmod 755 "$shared"; then
         abort "no folder in $parent for the testbed"
     fi
-    # man-db installed, then removed again: its dependencies stay, and so
-    # does its package file, alone in apt's cache. A testbed is thrown away:
-    # its dpkg need not sync each file it writes (force-unsafe-io).
+    # man-db installed, then removed again: its dependencies stay, and its
+    # package file is copied out of apt's cache before mmdebstrap empties
+    # it, with apt's lists. A testbed is thrown away: its dpkg need not sync
+    # each file it writes (force-unsafe-io). (Not --quiet: where apt fails,
+    # its own reason is the log's last lines.)
     # shellcheck disable=SC2016 # mmdebstrap's hooks expand "$1", the root
     step 900 "$scratch/mmdebstrap.log" "mmdebstrap, making the root of Debian $release" \
-        env TMPDIR="$shared" mmdebstrap --variant=apt --quiet --include=apt-utils,man-db --dpkgopt=force-unsafe-io \
-        --skip=cleanup/apt/lists --skip=cleanup/apt/cache \
+        env TMPDIR="$shared" mmdebstrap --variant=apt --include=apt-utils,man-db --dpkgopt=force-unsafe-io \
         --customize-hook='chroot "$1" dpkg --purge man-db' \
         --customize-hook='echo "man-db man-db/auto-update boolean false" | chroot "$1" debconf-set-selections' \
-        --customize-hook='find "$1/var/cache/apt/archives" -name "*.deb" ! -name "man-db_*" -delete' \
+        --customize-hook="cp \"\$1\"/var/cache/apt/archives/man-db_*.deb '$shared/'" \
+        --customize-hook='rm -f "$1/etc/apt/sources.list" "$1/etc/apt/sources.list.d/"*' \
         "$release" "$shared/testbed.tar"
     if [ "$status" -ne 0 ]; then
         rm -rf "$shared"
@@ -97,6 +103,8 @@ installed-program | without-man-db)
     [ -f "$deb" ] || abort "no $deb: make-package.linux did not make it"
     [ -s "$record" ] || skip 'no testbed: package.autopkgtest.testbed made none (it says why)'
     shared=$(cat "$record")
+    man_db=$(echo "$shared/man-db_"*.deb)
+    [ -f "$man_db" ] || abort "no man-db package beside the testbed in $shared"
     # The tree the package was built in (debian/files names it): autopkgtest
     # runs its tests as they stand.
     tree=$3/build/deb/copy-demo
@@ -114,7 +122,7 @@ installed-program | without-man-db)
     rm -rf "${shared:?}/$only" && mkdir -m 755 "$shared/$only"
     step 900 "$scratch/autopkgtest.log" "autopkgtest ($only)" \
         env TMPDIR="$shared/$only" autopkgtest --output-dir "$scratch/out" --override-control "$control" \
-        "$deb" "$tree/" -- unshare --tarball "$shared/testbed.tar"
+        "$deb" "$man_db" "$tree/" -- unshare --tarball "$shared/testbed.tar"
     rm -rf "${shared:?}/$only"
     [ "$status" -ne 124 ] || abort "$ended"
     [ "$expected" = FAIL ] || expect_status 0 "$status"
