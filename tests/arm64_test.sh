@@ -13,6 +13,8 @@ version=$1
 tested_copy=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=package_checks.sh
+. "$test_dir/package_checks.sh"
 
 missing=$(arm64_cross_missing)
 [ -z "$missing" ] || skip "$missing"

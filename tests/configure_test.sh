@@ -26,6 +26,8 @@ cxx=$7
 cc=$8
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=bare_path.sh
+. "$test_dir/bare_path.sh"
 echo "configure case: $only"
 
 toolchain=$source_dir/cmake/toolchains/mingw-w64-x86_64.cmake

@@ -22,6 +22,8 @@ screenshot=$7
 tesseract=${8:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=package_checks.sh
+. "$test_dir/package_checks.sh"
 # Wine runs without TMPDIR, which testlib.sh sets: Wine 10 (Debian 13) aborts
 # ("free(): invalid pointer") whenever it is set. Its own temporary files go
 # to its prefix, in the build folder.

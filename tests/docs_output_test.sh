@@ -19,6 +19,8 @@ build_dir=$2
 python3=${3:-}
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=doc_phrases.sh
+. "$test_dir/doc_phrases.sh"
 
 sed 's/ *$//' "$test_dir/expected_output.txt" >"$scratch/expected"
 

@@ -14,6 +14,8 @@ objdump=$4
 python3=$5
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=package_checks.sh
+. "$test_dir/package_checks.sh"
 
 printf '%s\n' \
     bin/Pause \

@@ -17,6 +17,8 @@ source_dir=$2
 folder=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=package_checks.sh
+. "$test_dir/package_checks.sh"
 
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL
 package_kind "$kind"

@@ -27,6 +27,8 @@ source_dir=$2
 make=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=bare_path.sh
+. "$test_dir/bare_path.sh"
 
 # Nor do the settings of a make that runs this test (make check's CMAKE_FLAGS).
 unset MAKEFLAGS MAKELEVEL CFLAGS CXXFLAGS CPPFLAGS LDFLAGS CMAKE_FLAGS CTEST_FLAGS IN_CHECK

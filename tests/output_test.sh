@@ -16,6 +16,8 @@ source_dir=$1
 program=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=doc_phrases.sh
+. "$test_dir/doc_phrases.sh"
 
 note=${COPY_DEMO_SCRATCH:+${COPY_DEMO_SCRATCH%/*}/../output-differs}
 [ -z "$note" ] || rm -f "$note"

@@ -22,6 +22,8 @@ source_dir=$2
 version=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=package_checks.sh
+. "$test_dir/package_checks.sh"
 
 packages=$scratch/packages
 # A packager's own flags are not for this build; Debian's tools set theirs.

@@ -10,6 +10,8 @@ build_dir=$2
 cxx=$3
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=package_checks.sh
+. "$test_dir/package_checks.sh"
 
 for readme in docs debian; do
     case_name=$readme

@@ -15,6 +15,8 @@ only=$1
 source_dir=$2
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=package_checks.sh
+. "$test_dir/package_checks.sh"
 
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS MAKELEVEL DEB_BUILD_OPTIONS COPY_DEMO_HOMEPAGE_URL
 docs=$source_dir/docs/packaging.md

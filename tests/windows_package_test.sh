@@ -18,6 +18,8 @@ source_dir=$7
 cxx=$8
 # shellcheck source=testlib.sh
 . "$(dirname "$0")/testlib.sh"
+# shellcheck source=package_checks.sh
+. "$test_dir/package_checks.sh"
 # Wine runs without TMPDIR, which testlib.sh sets: Wine 10 (Debian 13) aborts
 # ("free(): invalid pointer") whenever it is set. Its own temporary files go
 # to its prefix, in the build folder.
