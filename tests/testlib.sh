@@ -3,8 +3,8 @@
 # removed on exit, and checks that report each failure and let the script go on,
 # so that one run shows every fault. End a script with `finish`. Helpers that
 # only a few tests use are in files of their own, which those tests source
-# after this one: package_checks.sh, doc_phrases.sh and bare_path.sh (so that
-# shellcheck, which reads a sourced file again for each script, reads less).
+# after this one: package_checks.sh, doc_phrases.sh and bare_path.sh (the
+# linter reads a sourced file again for each script that sources it).
 
 # (Parameter expansions, not dirname and the like: every test starts here,
 # and each process costs a quick test more than its own work.)
