@@ -80,16 +80,19 @@ testbed)
         abort "no folder in $parent for the testbed"
     fi
     # man-db installed, then removed again: its dependencies stay, and its
-    # package file is copied out of apt's cache before mmdebstrap empties
-    # it, with apt's lists. A testbed is thrown away: its dpkg need not sync
-    # each file it writes (force-unsafe-io). (Not --quiet: where apt fails,
-    # its own reason is the log's last lines.)
+    # package file, alone in apt's cache, is copied out of the root (as this
+    # user: sync-out) before mmdebstrap empties the cache, and apt's lists.
+    # A testbed is thrown away: its dpkg need not sync each file it writes
+    # (force-unsafe-io). (Not --quiet: where apt fails, its own reason is
+    # the log's last lines.)
+    mkdir "$shared/archives" || abort "no folder $shared/archives"
     # shellcheck disable=SC2016 # mmdebstrap's hooks expand "$1", the root
     step 900 "$scratch/mmdebstrap.log" "mmdebstrap, making the root of Debian $release" \
         env TMPDIR="$shared" mmdebstrap --variant=apt --include=apt-utils,man-db --dpkgopt=force-unsafe-io \
         --customize-hook='chroot "$1" dpkg --purge man-db' \
         --customize-hook='echo "man-db man-db/auto-update boolean false" | chroot "$1" debconf-set-selections' \
-        --customize-hook="cp \"\$1\"/var/cache/apt/archives/man-db_*.deb '$shared/'" \
+        --customize-hook='find "$1/var/cache/apt/archives" -name "*.deb" ! -name "man-db_*" -delete' \
+        --customize-hook="sync-out /var/cache/apt/archives $shared/archives" \
         --customize-hook='rm -f "$1/etc/apt/sources.list" "$1/etc/apt/sources.list.d/"*' \
         "$release" "$shared/testbed.tar"
     if [ "$status" -ne 0 ]; then
@@ -103,7 +106,7 @@ installed-program | without-man-db)
     [ -f "$deb" ] || abort "no $deb: make-package.linux did not make it"
     [ -s "$record" ] || skip 'no testbed: package.autopkgtest.testbed made none (it says why)'
     shared=$(cat "$record")
-    man_db=$(echo "$shared/man-db_"*.deb)
+    man_db=$(echo "$shared/archives/man-db_"*.deb)
     [ -f "$man_db" ] || abort "no man-db package beside the testbed in $shared"
     # The tree the package was built in (debian/files names it): autopkgtest
     # runs its tests as they stand.
