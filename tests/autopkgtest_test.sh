@@ -69,8 +69,8 @@ testbed)
     # perhaps in a home of mode 700 too) keeps out: they work in a folder of
     # their own that anyone may enter, which testbed-gone removes. It is in
     # /dev/shm where that is a tmpfs with room for the testbed and both
-    # runs' roots (1.2 GB at most): the root made and unpacked three times
-    # costs a fifth less there than on a disk's file system.
+    # runs' roots (under 1 GB): the root, made once and unpacked twice,
+    # costs a seventh less there than on a disk's file system.
     parent=/tmp
     if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
         [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 2000000 ] 2>/dev/null; then
